@@ -44,8 +44,10 @@ public:
 
 // Message builders with the class library's own texts.
 EConvertError InvalidInteger(const QString &text);   // "'%s' is not a valid integer value"
+EConvertError InvalidFloat(const QString &text);     // "'%s' is not a valid floating point value"
 EConvertError InvalidDate(const QString &text);      // "'%s' is not a valid date"
 EConvertError InvalidTime(const QString &text);      // "'%s' is not a valid time"
+EConvertError InvalidDateTime(const QString &text);  // "'%s' is not a valid date and time"
 EListError ListIndexOutOfBounds(int index);          // "List index out of bounds (%d)"
 
 } // namespace platform

@@ -8,16 +8,22 @@
 
 namespace platform {
 
-// Days since 30.12.1899; the fraction is the time of day.
+// Days since 30.12.1899; the fraction is the time of day. Before that day the
+// value is negative: the whole part counts the days back and the fraction,
+// taken without its sign, is still the time of day (-1.25 is 29.12.1899 6:00).
 using TDateTime = double;
 
-// Upper-case hexadecimal, at least `digits` digits ("0A" for 10, 2).
+// Upper-case hexadecimal, at least `digits` digits ("0A" for 10, 2). A negative
+// value is written in two's complement: 32 bits when it fits an int
+// (-1 gives "FFFFFFFF"), else 64 bits.
 QString IntToHex(std::int64_t value, int digits);
 QString IntToStr(std::int64_t value);
 
-// Decimal, or hexadecimal with a "0x", "0X" or "$" prefix, optional sign and
-// surrounding blanks as the class library allows; throws EConvertError
-// "'%s' is not a valid integer value".
+// Decimal, or hexadecimal with a "0x", "0X" or "$" prefix, an optional sign
+// and leading blanks as the class library allows (nothing may follow the
+// digits); throws EConvertError "'%s' is not a valid integer value". A
+// hexadecimal number may use all 32 bits ("$FFFFFFFF" is -1) as the class
+// library's does; a decimal one must fit the range.
 int StrToInt(const QString &text);
 bool TryStrToInt(const QString &text, int &value);
 std::int64_t StrToInt64(const QString &text);
@@ -26,6 +32,12 @@ std::int64_t StrToInt64(const QString &text);
 QChar DecimalSeparator();
 QChar DateSeparator();
 QChar TimeSeparator();
+// Replace a system separator for the whole process (tests use this to run
+// under a separator other than the machine's); a null QChar restores the
+// system's own.
+void SetDecimalSeparator(QChar c);
+void SetDateSeparator(QChar c);
+void SetTimeSeparator(QChar c);
 
 // Shortest general form with up to 15 significant digits and the system's
 // decimal separator ("2.5", "1", "0.1").
@@ -35,9 +47,11 @@ QString FloatToStr(double value);
 double StrToFloat(const QString &text);
 bool TryStrToFloat(const QString &text, double &value);
 
-// Format codes of the class library: d dd m mm yy yyyy h hh n nn s ss z zzz,
-// "/" the system's date separator, ":" the system's time separator, text in
-// quotes copied as it stands.
+// Format codes of the class library (letters in either case): d dd ddd dddd,
+// m mm mmm mmmm (minutes right after h or hh), yy yyyy, h hh, n nn, s ss, z zzz,
+// t (short time) and tt (long time), "/" the system's date separator, ":" the
+// system's time separator, text in double or single quotes copied as it
+// stands, any other character copied.
 QString FormatDateTime(const QString &format, TDateTime value);
 
 // Parse a date or time written in the given format, reading the fields in the

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <vector>
 
 #include "platform/UiHooks.h"
 
