@@ -209,7 +209,7 @@ QString FloatToStr(double value)
     QString out;
     if (negative)
         out += QLatin1Char('-');
-    if (exponent >= 15 || exponent < -5) {
+    if (exponent >= 15 || exponent < -4) {
         out += QLatin1Char(digits[0]);
         if (digits.size() > 1) {
             out += sep;
