@@ -35,6 +35,10 @@ bool HaveWidgets()
     return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
 }
 
+// Every program that reports anything links this unit, so its start-up
+// registers the artwork even before the application object is first used.
+const bool kResourcesRegistered = (InitZulenResources(), true);
+
 } // namespace
 
 TApplication &TApplication::Instance()
@@ -43,6 +47,7 @@ TApplication &TApplication::Instance()
         InitZulenResources();
         return new TApplication;
     }();
+    (void)kResourcesRegistered;
     return *instance;
 }
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/.
+# Configures and builds both programs, the tests and the benchmarks into
+# build/ (or the folder in BUILD_DIR).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+build_dir="${BUILD_DIR:-build}"
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+cmake --build "$build_dir" -j"$(nproc)"

@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, if missing.
+# Installs the Debian 12 packages that the build, the tests and the programs
+# need, if any is missing. Runs apt-get through sudo when not root.
 set -euo pipefail
 
 packages=(
+  # compiler and build
   build-essential cmake pkg-config
+  # Qt 6: Core, Gui, Widgets and Test (all in qt6-base-dev; the JPEG image
+  # plugin and the offscreen and X11 platforms come with libqt6gui6), and
+  # SerialPort
   qt6-base-dev qt6-serialport-dev libgl-dev
+  # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fonts-dejavu-core xvfb xauth
+  # a font with Cyrillic for the offscreen and X11 platforms
+  fontconfig fonts-dejavu-core
+  # a virtual X display for looking at the real windows headless
+  xvfb xauth
 )
 
 missing=()
@@ -23,4 +32,4 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 $SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
