@@ -103,6 +103,11 @@ void TApplication::HandleCurrentException()
             throw;
         } catch (const Exception &e) {
             ShowException(e);
+        } catch (const std::exception &e) {
+            // Not the class library's: shown with an empty message, as the
+            // program's own exceptions are the only ones with texts for the user.
+            qWarning("Unhandled exception: %s", e.what());
+            ShowMessageText(QString());
         } catch (...) {
             ShowMessageText(QString());
         }

@@ -1,5 +1,7 @@
 #include "platform/Exceptions.h"
 
+#include <utility>
+
 namespace platform {
 
 Exception::Exception(QString message)
