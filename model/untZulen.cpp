@@ -12,6 +12,15 @@ void ShowPair(QWidget *on, QWidget *off, bool lit)
         off->setVisible(!lit);
 }
 
+// The "Норма" light: dark when fault or fire is on.
+void ShowNorm(const TEmuControls &c, bool dark)
+{
+    if (c.img_Zulen_NormOff)
+        c.img_Zulen_NormOff->setVisible(dark);
+    if (c.img_Zulen_NormOn)
+        c.img_Zulen_NormOn->setVisible(!dark);
+}
+
 } // namespace
 
 TZulen::TZulen(TfrmMain *mainForm)
@@ -73,7 +82,7 @@ void TZulen::SetFault(bool v)
     Keys[kiFault]->SetInput(v);
     if (EmuControls) {
         ShowPair(EmuControls->img_Zulen_FaultOn, EmuControls->img_Zulen_FaultOff, v);
-        ShowPair(EmuControls->img_Zulen_NormOn, EmuControls->img_Zulen_NormOff, !(v || FireState));
+        ShowNorm(*EmuControls, v || FireState);
     }
 }
 
@@ -83,7 +92,7 @@ void TZulen::SetFire(bool v)
     Keys[kiFire]->SetInput(v);
     if (EmuControls) {
         ShowPair(EmuControls->img_Zulen_FireOn, EmuControls->img_Zulen_FireOff, v);
-        ShowPair(EmuControls->img_Zulen_NormOn, EmuControls->img_Zulen_NormOff, !(v || FaultState));
+        ShowNorm(*EmuControls, v || FaultState);
     }
 }
 
