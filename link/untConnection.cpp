@@ -1,0 +1,164 @@
+#include "link/untConnection.h"
+
+#include <QPlainTextEdit>
+#include <algorithm>
+
+#include "platform/Application.h"
+#include "platform/SysUtils.h"
+#include "platform/VaComm.h"
+
+TConnection::TConnection(platform::TVaComm *port, QPlainTextEdit *outMemo, int probeTable)
+    : Port(port)
+    , OutMemo(outMemo)
+    , ProbeTable(probeTable)
+{
+}
+
+TConnection::~TConnection()
+{
+    Close();
+}
+
+QString TConnection::PortUnavailable() const
+{
+    return QStringLiteral("Порт ") + Port->DeviceName + QStringLiteral(" недоступен");
+}
+
+void TConnection::Open(const QString &deviceName, int baudRate)
+{
+    if (IsOpen)
+        return;
+    try {
+        Port->UserBaudrate = baudRate;
+        Port->DeviceName = deviceName;
+        Port->Open();
+        Port->PurgeReadWrite();
+        IsOpen = true;
+    } catch (...) {
+        platform::ShowError(PortUnavailable());
+    }
+}
+
+void TConnection::Close()
+{
+    if (!IsOpen)
+        return;
+    try {
+        Port->PurgeReadWrite();
+        Port->Close();
+        IsOpen = false;
+    } catch (...) {
+        platform::ShowError(PortUnavailable());
+    }
+}
+
+int TConnection::CheckSum(const QString &text)
+{
+    int sum = 0;
+    for (qsizetype p = 0; p + 1 < text.size(); p += 2) {
+        bool ok = false;
+        const int byte = text.mid(p, 2).toInt(&ok, 16);
+        // Only the sixteen digits count: no signs or blanks inside a pair.
+        const auto isHex = [](QChar c) {
+            return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
+                || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+        };
+        if (!ok || !isHex(text[p]) || !isHex(text[p + 1]))
+            return -1;
+        sum += byte;
+    }
+    return sum % 256;
+}
+
+QString TConnection::CheckSumText(int sum)
+{
+    return platform::IntToHex(static_cast<std::uint32_t>(sum), 2);
+}
+
+QString TConnection::Frame(const QString &body)
+{
+    return QLatin1Char(':') + body + CheckSumText(CheckSum(body)) + QLatin1Char(';');
+}
+
+void TConnection::Wait(unsigned ms)
+{
+    // Sleep in the event loop between events; wake up now and then so the
+    // time-out is kept even when nothing happens.
+    constexpr unsigned WakeUp = 100;
+    const std::uint32_t t0 = platform::GetTickCount();
+    for (;;) {
+        const std::uint32_t elapsed = platform::GetTickCount() - t0;
+        if (elapsed >= ms || !Waiting || Aborted)
+            break;
+        platform::TApplication::Instance().WaitForEvents(static_cast<int>(std::min(ms - elapsed, WakeUp)));
+    }
+}
+
+bool TConnection::WriteFrame(const QString &frame, const QString &failure)
+{
+    try {
+        Port->WriteText(frame);
+    } catch (...) {
+        Aborted = true;
+        platform::ShowError(failure);
+        return false;
+    }
+    if (OutMemo)
+        OutMemo->appendPlainText(frame);
+    return true;
+}
+
+bool TConnection::Request(const QString &payload, bool silent)
+{
+    Aborted = false;
+    LastRequest = QStringLiteral("0000") + payload;
+    ReplyOk = false;
+    Waiting = true;
+    ChecksumError = false;
+    const QString frame = Frame(LastRequest);
+
+    for (int i = 0; i < Tries; ++i) {
+        if ((!Waiting && !ChecksumError) || Aborted)
+            break;
+        Waiting = true;
+        if (!WriteFrame(frame, PortUnavailable() + QLatin1Char('!')))
+            return false;
+        Wait(ReplyTimeout);
+    }
+
+    if (Waiting && !Aborted) {
+        Waiting = false;
+        if (!silent) {
+            Aborted = true;
+            platform::ShowError(QStringLiteral("Превышен интервал ожидания ответа"));
+        }
+        return false;
+    }
+    if (ChecksumError && !Aborted) {
+        if (!silent) {
+            Aborted = true;
+            platform::ShowError(QStringLiteral("Регулярные ошибки связи"));
+        }
+        return false;
+    }
+    return ReplyOk;
+}
+
+void TConnection::Send(const QString &payload)
+{
+    Aborted = false;
+    LastRequest = QStringLiteral("0001") + payload;
+    ReplyOk = false;
+    WriteFrame(Frame(LastRequest), PortUnavailable());
+}
+
+bool TConnection::Probe(bool &installed)
+{
+    Request(platform::IntToHex(ProbeTable, 2) + QStringLiteral("0101"), false);
+    if (!ReplyOk) {
+        LastTable = ProbeTable;
+        return false;
+    }
+    installed = ReplyData == QStringLiteral("00");
+    return true;
+}

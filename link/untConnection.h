@@ -1,0 +1,92 @@
+#pragma once
+// The serial link to the panel: opens and closes the port, builds request
+// frames, writes them and waits for the reply that the main window's capture
+// handler stores here. A read is tried up to three times, 5000 ms each.
+//
+// Frame: ":" + body + checksum (two upper-case hexadecimal digits) + ";",
+// where the body is the address "00", the operation ("00" read, "01" write)
+// and the payload.
+
+#include <QString>
+
+class QPlainTextEdit;
+
+namespace platform {
+class TVaComm;
+}
+
+class TConnection
+{
+public:
+    // The port and the outgoing-frames memo are not owned; the memo may be
+    // null (nothing is logged then).
+    TConnection(platform::TVaComm *port, QPlainTextEdit *outMemo, int probeTable);
+    virtual ~TConnection();
+
+    TConnection(const TConnection &) = delete;
+    TConnection &operator=(const TConnection &) = delete;
+
+    platform::TVaComm *Port;
+    QPlainTextEdit *OutMemo;
+    // Table code of the last failed exchange (0 has an empty name).
+    int LastTable = 0;
+    // Table whose record 01 Probe reads.
+    int ProbeTable;
+    bool IsOpen = false;
+    // A reply is awaited.
+    bool Waiting = false;
+    // The last reply was accepted with a correct checksum.
+    bool ReplyOk = false;
+    // The running exchange was cancelled or has failed with a message; every
+    // loop over requests stops on it. The next Request or Send clears it.
+    bool Aborted = false;
+    // Completion mark of multi-request operations; the link never touches it.
+    bool Done = false;
+    // The last reply had a wrong checksum.
+    bool ChecksumError = false;
+    // Body of the last frame written (address, operation, payload).
+    QString LastRequest;
+    // Data part of the last reply that passed the address checks.
+    QString ReplyData;
+
+    // Opens the port; on failure shows "Порт <name> недоступен" and stays
+    // closed. Nothing happens when already open.
+    void Open(const QString &deviceName, int baudRate);
+    // Purges and closes the port; on failure shows the same message and stays
+    // open. Nothing happens when closed.
+    void Close();
+
+    // Sum of the text's character pairs read as hexadecimal bytes, modulo
+    // 256 (an unpaired last character is not counted); -1 when a pair is not
+    // hexadecimal.
+    static int CheckSum(const QString &text);
+    // The checksum as written into a frame: two upper-case hexadecimal
+    // digits, eight "F" for -1.
+    static QString CheckSumText(int sum);
+    // ":" + body + checksum + ";".
+    static QString Frame(const QString &body);
+
+    // Waits, processing the application's events, until the reply ends the
+    // wait (Waiting cleared), the exchange is cancelled (Aborted) or `ms`
+    // have passed. Sleeps while no event arrives.
+    void Wait(unsigned ms);
+
+    // Reads: sends "0000" + payload and waits for the reply, up to three
+    // tries; true when a reply with a correct checksum arrived (its data in
+    // ReplyData). Unless silent, a time-out or repeated checksum errors are
+    // reported and set Aborted.
+    bool Request(const QString &payload, bool silent);
+    // Writes: sends "0001" + payload and returns at once.
+    void Send(const QString &payload);
+    // Reads record 01 of ProbeTable: false when the read fails (LastTable =
+    // ProbeTable); otherwise true, installed = the reply data is "00".
+    bool Probe(bool &installed);
+
+    // Time one try waits for its reply, and the number of tries.
+    static constexpr unsigned ReplyTimeout = 5000;
+    static constexpr int Tries = 3;
+
+private:
+    bool WriteFrame(const QString &frame, const QString &failure);
+    QString PortUnavailable() const;
+};

@@ -1,0 +1,91 @@
+#include "link/untReplyCapture.h"
+
+#include <QPlainTextEdit>
+
+#include "link/untConnection.h"
+#include "platform/Application.h"
+
+namespace {
+
+int HexDigit(QChar c)
+{
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        return c.unicode() - '0';
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
+        return c.unicode() - 'A' + 10;
+    if (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+        return c.unicode() - 'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+TCapturedFrame TakeCapturedFrame(TConnection &link, const QString &data)
+{
+    TCapturedFrame result;
+    if (link.Aborted)
+        return result;
+
+    // Resynchronise on the last start character: a frame whose end was lost
+    // leaves its text in front.
+    QString t = data;
+    const qsizetype start = t.lastIndexOf(QLatin1Char(':'));
+    if (start >= 0)
+        t = t.mid(start + 1);
+    result.Text = t;
+
+    // The address must be the request's. A text too short for the checks is
+    // ignored like any other stray frame.
+    const QString &request = link.LastRequest;
+    if (t.size() < 2 || request.size() < 2 || t[0] != request[0] || t[1] != request[1])
+        return result;
+
+    if (t.size() >= 3 && t[2] == QLatin1Char('E')) {
+        if (t.size() < 4)
+            return result;
+        result.Kind = TReplyKind::ErrorReply;
+        result.Message = t[3] == QLatin1Char('0')   ? QStringLiteral("Ошибка чтения")
+                         : t[3] == QLatin1Char('1') ? QStringLiteral("Ошибка записи")
+                                                    : QStringLiteral("Ошибка");
+        // The request is answered: no further try, whatever the tries before
+        // it met.
+        link.Waiting = false;
+        link.ChecksumError = false;
+        return result;
+    }
+    if (t.size() < 3)
+        return result;
+
+    if (t == request)
+        return result;
+
+    const qsizetype n = t.size();
+    const int hi = HexDigit(t[n - 2]);
+    const int lo = HexDigit(t[n - 1]);
+    const bool bad = hi < 0 || lo < 0 || TConnection::CheckSum(t.left(n - 2)) != hi * 16 + lo;
+    link.ChecksumError = bad;
+    link.ReplyOk = !bad;
+    link.ReplyData = n > 12 ? t.mid(10, n - 12) : QString();
+    link.Waiting = false;
+    result.Kind = TReplyKind::Reply;
+    return result;
+}
+
+void CaptureReply(TConnection &link, const QString &data, QPlainTextEdit *inMemo,
+                  const std::function<void()> &beforeErrorMessage)
+{
+    const TCapturedFrame frame = TakeCapturedFrame(link, data);
+    switch (frame.Kind) {
+    case TReplyKind::Ignored:
+        break;
+    case TReplyKind::ErrorReply:
+        if (beforeErrorMessage)
+            beforeErrorMessage();
+        platform::ShowError(frame.Message);
+        break;
+    case TReplyKind::Reply:
+        if (inMemo)
+            inMemo->appendPlainText(QLatin1Char(':') + frame.Text + QLatin1Char(';'));
+        break;
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The receiving half of the link: what happens to one frame text that the
+// capture delivers while a request is in flight.
+//
+// A frame is ignored while the exchange is aborted, when it is too short to
+// be judged, when its address differs from the request's or when it is the
+// request itself (an echo). An error reply ("E" after the address) ends the
+// wait without a valid reply; any other frame is a reply: its checksum is
+// checked and its data (from the eleventh character to before the checksum)
+// stored in the link, and the wait ends.
+
+#include <QString>
+#include <functional>
+
+class QPlainTextEdit;
+class TConnection;
+
+enum class TReplyKind { Ignored, ErrorReply, Reply };
+
+struct TCapturedFrame
+{
+    TReplyKind Kind = TReplyKind::Ignored;
+    // The judged text: what follows the last ":" of the frame text.
+    QString Text;
+    // For an error reply: "Ошибка чтения", "Ошибка записи" or "Ошибка".
+    QString Message;
+};
+
+// Judges the frame text and updates the link's state; shows nothing.
+TCapturedFrame TakeCapturedFrame(TConnection &link, const QString &data);
+
+// The whole capture handler: takes the frame, then for an error reply calls
+// `beforeErrorMessage` (which closes the progress window) and reports the
+// error; an accepted reply is logged as ":" + text + ";" in `inMemo` when
+// there is one.
+void CaptureReply(TConnection &link, const QString &data, QPlainTextEdit *inMemo,
+                  const std::function<void()> &beforeErrorMessage);

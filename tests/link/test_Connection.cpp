@@ -1,0 +1,236 @@
+// The link against the fake panel, through a real pseudo-terminal.
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "platform/Application.h"
+#include "support/LinkRig.h"
+#include "support/UiRecorder.h"
+
+using Fault = FakePanel::TFault;
+
+namespace {
+
+QString Shown(const QString &message)
+{
+    return platform::DisplayText(message);
+}
+
+} // namespace
+
+class Connection : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UiRecorder::Instance().Reset();
+        ASSERT_TRUE(Rig.Panel.IsValid());
+        Rig.Panel.SetRecordSize(0x08, 5);
+        Rig.Panel.SetRecord(0x08, 0, QByteArray::fromHex("0102030405"));
+        ASSERT_TRUE(Rig.Start());
+    }
+    const QStringList &Messages() { return UiRecorder::Instance().Messages; }
+
+    LinkRig Rig;
+    TConnection &Link = Rig.Link;
+    FakePanel &Panel = Rig.Panel;
+};
+
+TEST_F(Connection, GoodReplyOnTheFirstTry)
+{
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(Link.Request("080001", false));
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(Panel.Frames, QStringList({"000008000109"}));
+    EXPECT_EQ(Link.LastRequest, "0000080001");
+    EXPECT_EQ(Link.ReplyData, "0102030405");
+    EXPECT_TRUE(Link.ReplyOk);
+    EXPECT_FALSE(Link.Waiting);
+    EXPECT_FALSE(Link.Aborted);
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+TEST_F(Connection, StrayInputDoesNotDisturbTheReply)
+{
+    const Fault faults[] = {
+        Fault::WithGarbage(QByteArray("noise;") + QByteArray(1, '\0') + ":01000800010102030405F2;"),
+        Fault::WithGarbage(":0000080001"),  // a frame left without its end
+        Fault::Split(4),
+        Fault::Delayed(300),
+    };
+    for (const Fault &fault : faults) {
+        Panel.Faults = {fault};
+        Panel.Frames.clear();
+        EXPECT_TRUE(Link.Request("080001", false));
+        EXPECT_EQ(Link.ReplyData, "0102030405");
+        EXPECT_EQ(Panel.Frames.size(), 1);
+    }
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+TEST_F(Connection, WrongChecksumThenGoodReply)
+{
+    Panel.Faults = {Fault::BadChecksum()};
+    EXPECT_TRUE(Link.Request("080001", false));
+    EXPECT_EQ(Panel.Frames.size(), 2);
+    EXPECT_EQ(Link.ReplyData, "0102030405");
+    EXPECT_FALSE(Link.ChecksumError);
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+TEST_F(Connection, WrongChecksumOnEveryTry)
+{
+    Panel.Default = Fault::BadChecksum();
+    EXPECT_FALSE(Link.Request("080001", false));
+    EXPECT_EQ(Panel.Frames.size(), 3);
+    EXPECT_TRUE(Link.Aborted);
+    EXPECT_EQ(Link.ReplyData, "0102030405"); // kept, but not to be used
+    EXPECT_EQ(Messages(), QStringList({Shown("Регулярные ошибки связи")}));
+
+    UiRecorder::Instance().Reset();
+    Panel.Frames.clear();
+    EXPECT_FALSE(Link.Request("080001", true));
+    EXPECT_EQ(Panel.Frames.size(), 3);
+    EXPECT_FALSE(Link.Aborted);
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+TEST_F(Connection, ErrorReply)
+{
+    for (const QString &error : {QString("00E0"), QString("00E1")}) {
+        UiRecorder::Instance().Reset();
+        Panel.Frames.clear();
+        Panel.Faults = {Fault::Error(error)};
+        EXPECT_FALSE(Link.Request("080001", false));
+        EXPECT_EQ(Panel.Frames.size(), 1);
+        EXPECT_FALSE(Link.Aborted);
+        EXPECT_FALSE(Link.ChecksumError);
+        EXPECT_EQ(Messages(), QStringList({Shown(error == "00E0" ? "Ошибка чтения" : "Ошибка записи")}));
+    }
+}
+
+TEST_F(Connection, ErrorReplyAfterAWrongChecksumEndsTheRequest)
+{
+    Panel.Faults = {Fault::BadChecksum(), Fault::Error("00E0")};
+    EXPECT_FALSE(Link.Request("080001", false));
+    Panel.Flush(200);
+    EXPECT_EQ(Panel.Frames.size(), 2);
+    EXPECT_FALSE(Link.Aborted);
+    EXPECT_EQ(Messages(), QStringList({Shown("Ошибка чтения")}));
+}
+
+TEST_F(Connection, UnknownTableIsAReadError)
+{
+    EXPECT_FALSE(Link.Request("550101", false));
+    EXPECT_EQ(Messages(), QStringList({Shown("Ошибка чтения")}));
+}
+
+TEST_F(Connection, NoReply)
+{
+    Panel.Default = Fault::Silent();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(Link.Request("080001", false));
+    const qint64 took = clock.elapsed();
+    EXPECT_GE(took, 15000);
+    EXPECT_LT(took, 16500);
+    ASSERT_EQ(Panel.Frames.size(), 3);
+    for (int i = 1; i < 3; ++i) {
+        const qint64 gap = Panel.FrameTimes[i] - Panel.FrameTimes[i - 1];
+        EXPECT_GE(gap, 4900);
+        EXPECT_LT(gap, 5500);
+    }
+    EXPECT_FALSE(Link.Waiting);
+    EXPECT_TRUE(Link.Aborted);
+    EXPECT_EQ(Messages(), QStringList({Shown("Превышен интервал ожидания ответа")}));
+}
+
+TEST_F(Connection, NoReplySilent)
+{
+    Panel.Default = Fault::Silent();
+    EXPECT_FALSE(Link.Request("080001", true));
+    EXPECT_EQ(Panel.Frames.size(), 3);
+    EXPECT_FALSE(Link.Waiting);
+    EXPECT_FALSE(Link.Aborted);
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+TEST_F(Connection, ProbeReadsTheEquipmentCheck)
+{
+    Panel.SetRecordSize(0x07, 1);
+    for (const auto &[record, expected] : {std::pair{"00", true}, std::pair{"01", false}}) {
+        Panel.SetRecord(0x07, 1, QByteArray::fromHex(record));
+        Panel.Frames.clear();
+        bool installed = !expected;
+        EXPECT_TRUE(Link.Probe(installed));
+        EXPECT_EQ(installed, expected);
+        EXPECT_EQ(Panel.Frames, QStringList({"000007010109"}));
+    }
+    EXPECT_EQ(Link.LastTable, 0);
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+TEST_F(Connection, ProbeWithoutReply)
+{
+    Panel.Default = Fault::Silent();
+    bool installed = false;
+    EXPECT_FALSE(Link.Probe(installed));
+    EXPECT_EQ(Link.LastTable, 7);
+    EXPECT_EQ(Messages(), QStringList({Shown("Превышен интервал ожидания ответа")}));
+}
+
+TEST_F(Connection, SendThenReadBack)
+{
+    QPlainTextEdit memo;
+    Link.OutMemo = &memo;
+    Link.ReplyOk = true;
+    QElapsedTimer clock;
+    clock.start();
+    Link.Send("060101090000");
+    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_FALSE(Link.ReplyOk);
+    EXPECT_EQ(Link.LastRequest, "0001060101090000");
+    EXPECT_TRUE(Panel.WaitForFrames(1, 2000));
+    EXPECT_TRUE(Link.Request("060101", false));
+    EXPECT_EQ(Link.ReplyData, "090000");
+    EXPECT_EQ(Panel.Frames.size(), 2); // the panel does not answer the write
+    EXPECT_EQ(memo.toPlainText(), ":000106010109000012;\n:000006010108;");
+    EXPECT_EQ(Panel.Record(0x06, 1), QByteArray::fromHex("090000"));
+    Link.OutMemo = nullptr;
+}
+
+TEST_F(Connection, OpenAndCloseTwiceChangeNothing)
+{
+    Link.Open("/dev/none", 9600); // already open: nothing happens
+    EXPECT_TRUE(Link.IsOpen);
+    EXPECT_EQ(Link.Port->DeviceName, Panel.PortName());
+    Link.Close();
+    EXPECT_FALSE(Link.IsOpen);
+    EXPECT_FALSE(Link.Port->Active());
+    Link.Close();
+    EXPECT_FALSE(Link.IsOpen);
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+TEST_F(Connection, OpenOfAMissingPort)
+{
+    TConnection link(Link.Port, nullptr, 7);
+    link.Open("/dev/ttyZULEN9", 38400);
+    EXPECT_FALSE(link.IsOpen);
+    EXPECT_EQ(Messages(), QStringList({"Порт /dev/ttyZULEN9 недоступен."}));
+    EXPECT_EQ(UiRecorder::Instance().Flashes, 1);
+}
+
+TEST_F(Connection, WriteFailures)
+{
+    Link.Port->Close(); // the port is gone under the open link
+    EXPECT_FALSE(Link.Request("080001", false));
+    EXPECT_TRUE(Link.Aborted);
+    Link.Send("060101090000");
+    EXPECT_TRUE(Link.Aborted);
+    const QString name = Panel.PortName();
+    EXPECT_EQ(Messages(), QStringList({"Порт " + name + " недоступен!", "Порт " + name + " недоступен."}));
+    EXPECT_TRUE(Panel.Frames.isEmpty());
+}
