@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QKeyEvent>
+
 #include "platform/Cp1251.h"
+#include "platform/Cp1251Validator.h"
 #include "platform/Exceptions.h"
 
 using namespace platform;
@@ -62,4 +68,26 @@ TEST(Cp1251, UnencodableCharactersAreRefused)
     } catch (const EConvertError &e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("U+2713"))) << e.what();
     }
+}
+
+TEST(Cp1251, LineEditRefusesUnencodableInput)
+{
+    QLineEdit edit;
+    edit.setValidator(new TCp1251Validator(&edit));
+    edit.show();
+    auto type = [&](const QString &text) {
+        for (QChar c : text) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(&edit, &key);
+        }
+    };
+    type(QStringLiteral("Шлейф ✓№1"));
+    EXPECT_EQ(edit.text(), QStringLiteral("Шлейф №1"));
+    // A paste with a character outside the code page is not taken at all.
+    QApplication::clipboard()->setText(QStringLiteral(" ✓ ok"));
+    edit.paste();
+    EXPECT_EQ(edit.text(), QStringLiteral("Шлейф №1"));
+    QApplication::clipboard()->setText(QStringLiteral(" «ок»"));
+    edit.paste();
+    EXPECT_EQ(edit.text(), QStringLiteral("Шлейф №1 «ок»"));
 }
