@@ -2,8 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 #include <stdexcept>
 
@@ -161,4 +165,20 @@ TEST_F(ApplicationTest, RecorderAnswersFileDialogsAndDocuments)
     EXPECT_FALSE(OpenDocument(QStringLiteral("mailto:x@example.org")));
     EXPECT_EQ(Rec().OpenedDocuments, (QStringList{QStringLiteral("D4_RE_Config.pdf"),
                                                   QStringLiteral("mailto:x@example.org")}));
+}
+
+TEST_F(ApplicationTest, EveryListedPictureIsRegistered)
+{
+    TApplication::Instance();
+    // The resource list beside the sources names what must be reachable.
+    QFile qrc(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../resources/zulen.qrc")));
+    ASSERT_TRUE(qrc.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&qrc);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("file")) {
+            const QString path = QStringLiteral(":/") + xml.readElementText();
+            EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+        }
+    }
+    EXPECT_FALSE(xml.hasError());
 }
