@@ -317,6 +317,13 @@ const QDate &Epoch()
 // Splits a value into its calendar date and the milliseconds of its day.
 void Split(TDateTime value, QDate &date, int &ms)
 {
+    // Beyond the years 1..9999 there is no date: an invalid one (shown as
+    // zeros), never an overflow.
+    if (!std::isfinite(value) || std::fabs(value) > 3.0e6) {
+        date = QDate();
+        ms = 0;
+        return;
+    }
     const double whole = std::trunc(value);
     std::int64_t t = std::llround(std::fabs(value - whole) * double(kMsPerDay));
     date = Epoch().addDays(static_cast<qint64>(whole));

@@ -134,6 +134,9 @@ TEST_F(SysUtilsTest, DateTimeEpoch)
     // A time a hair before midnight rounds into the next day, not to 24:00.
     EXPECT_EQ(ToQDateTime(2.9999999999), QDateTime(QDate(1900, 1, 2), QTime(0, 0)));
 
+    EXPECT_FALSE(ToQDateTime(1e300).isValid());
+    EXPECT_FALSE(ToQDateTime(std::nan("")).isValid());
+
     EXPECT_THROW(EncodeDate(2023, 2, 29), EConvertError);
     EXPECT_THROW(EncodeDate(0, 1, 1), EConvertError);
     EXPECT_THROW(EncodeTime(24, 0, 0, 0), EConvertError);
