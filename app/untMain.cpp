@@ -1,23 +1,62 @@
 #include "app/untMain.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
 
 #include "app/Edition.h"
+#include "dialogs/untRewrite.h"
+#include "dialogs/untSaveOnExit.h"
+#include "dialogs/untSuccess.h"
+#include "grid/Tmultigrid.h"
+#include "link/untConnection.h"
+#include "model/untZulen.h"
 #include "platform/Application.h"
+#include "platform/LimitedTextEdit.h"
+#include "platform/Tag.h"
+#include "platform/VaComm.h"
 
 TfrmMain *frmMain = nullptr;
+
+namespace {
+
+constexpr int DescriptionMaxLength = 1000;
+constexpr int ConfigIDTextLength = 24;
+constexpr int ProbeTable = 7;   // tcEquipmentCheck
+
+} // namespace
 
 TfrmMain::TfrmMain(QWidget *parent)
     : QMainWindow(parent)
 {
     frmMain = this;
     setObjectName(QStringLiteral("frmMain"));
-    platform::TApplication::Instance().Title = EditionTitle();
-    setWindowTitle(EditionTitle());
+    BuildForm();
+    FormCreate();
 }
 
 TfrmMain::~TfrmMain()
 {
+    // Whatever the close handler did not release goes now, the link first
+    // so that no frame reaches a half-freed window.
+    if (VaCapture)
+        VaCapture->SetActive(false);
+    for (QTimer *timer : {tmrMonitor, tmrCalc, tmrTimer})
+        if (timer)
+            timer->stop();
+    Connection.reset();
+    Zulen.reset();
+    GridsData.FreeFormulas();
+    GridsData.FreeTables();
     if (frmMain == this)
         frmMain = nullptr;
 }
@@ -33,14 +72,321 @@ QString TfrmMain::EditionTitle()
                                : QStringLiteral("ЗУЛЕН-1/8-Д4 Разработчик");
 }
 
+void TfrmMain::FormCreate()
+{
+    // 1. The verification queue.
+    VerifyRequests = std::make_unique<QStringList>();
+    VerifyData = std::make_unique<QStringList>();
+
+    // 2. What the configurator edition hides or locks.
+    if constexpr (ConfiguratorEdition) {
+        btnDefaultLvls->hide();
+        btnClearLog->hide();
+        imgClearLog->hide();
+        pclMain->setTabVisible(pclMain->indexOf(tabshtBusesPermission), false);
+        pclMain->setTabVisible(pclMain->indexOf(tabshtKeysPermission), false);
+        pclMain->setTabVisible(pclMain->indexOf(tabshtTerminal), false);
+        mgdBusesLevels->SetReadOnly(true);
+        edtConfigID_Text->hide();
+    }
+
+    // 3. Titles.
+    platform::TApplication::Instance().Title = EditionTitle();
+    if constexpr (!ConfiguratorEdition)
+        edtConfigID_Text->setMaxLength(ConfigIDTextLength);
+    setWindowTitle(platform::TApplication::Instance().Title);
+
+    // 4. State flags.
+    Busy = WriteLocked = Editing = Loading = Monitoring = FileLoading = false;
+
+    // 5. The description's limit.
+    memDescription->SetMaxLength(DescriptionMaxLength);
+    lblDescrMaxLen->setText(QStringLiteral("(макс: ") + QString::number(DescriptionMaxLength) + QStringLiteral(")"));
+
+    // 6. Empty formula clipboard.
+    FormulaClipboard.Count = 0;
+
+    // 7. The panel model.
+    Zulen = std::make_unique<TZulen>(this);
+
+    // 8. The device link; the configurator edition logs no frames.
+    Connection = std::make_unique<TConnection>(VaComPort, ConfiguratorEdition ? nullptr : memOut, ProbeTable);
+
+    // 9. The system's serial ports.
+    {
+        const QStringList ports = platform::TVaComm::GetComPortNames();
+        cbxComPort->clear();
+        cbxComPort->addItems(ports);
+        cbxComPort->setCurrentIndex(ports.isEmpty() ? -1 : 0);
+    }
+
+    // 10, 11. Port and speed menus mirror their combo boxes.
+    auto fillMenu = [this](QMenu *menu, QActionGroup *group, QComboBox *combo, void (TfrmMain::*handler)(QObject *)) {
+        for (int i = 0; i < combo->count(); ++i) {
+            QAction *action = menu->addAction(combo->itemText(i));
+            action->setCheckable(true);
+            action->setActionGroup(group);
+            action->setChecked(action->text() == combo->currentText());
+            connect(action, &QAction::triggered, this, [this, handler, action] {
+                platform::Guarded([this, handler, action] { (this->*handler)(action); });
+            });
+        }
+    };
+    fillMenu(mnuConnection_ComPort, grpComPort, cbxComPort, &TfrmMain::ComPortMenuClick);
+    fillMenu(mnuConnection_Baudrate, grpBaudrate, cbxBaudrate, &TfrmMain::BaudrateMenuClick);
+
+    // 12. Pages menu: one item per visible tab, in page order.
+    for (int i = 0; i < pclMain->count(); ++i) {
+        if (!pclMain->isTabVisible(i))
+            continue;
+        QAction *action = mnuMain_Pages->addAction(pclMain->tabText(i));
+        platform::SetTag(action, i);
+        action->setCheckable(true);
+        action->setActionGroup(grpPages);
+        connect(action, &QAction::triggered, this, [this, action] {
+            platform::Guarded([this, action] { PagesMenuClick(action); });
+        });
+    }
+    if (!grpPages->actions().isEmpty())
+        grpPages->actions().first()->setChecked(true);
+
+    // 13. Configuration identifier defaults.
+    for (QString &date : ConfigID.Dates)
+        date = QStringLiteral("00");
+    ConfigID.FileName = QStringLiteral("No Filename - Test").leftJustified(ConfigIDTextLength, QLatin1Char(' '));
+    ConfigID.Text = QStringLiteral("No text description").leftJustified(ConfigIDTextLength, QLatin1Char(' '));
+    ShowConfigID(ConfigID);
+
+    // 14. Item lists of the loop-type column.
+    BusTypeLists[0] = std::make_unique<QStringList>(QStringList{QStringLiteral("ПОЖ1"), QStringLiteral("ПОЖ2"), QStringLiteral("ЛОГ")});
+    BusTypeLists[1] = std::make_unique<QStringList>(QStringList{QStringLiteral("ПОЖ1"), QStringLiteral("ПОЖ2")});
+    BusTypeLists[2] = std::make_unique<QStringList>(QStringList{QStringLiteral("ЛОГ")});
+
+    // 15. Emulator page, formula, settings and monitor grids.
+    BuildEmulatorPage();
+    SetupFormulaGrids();
+    SetupConfigGrids();
+    SetupMonitorGrids();
+
+    // 16. Permission page state.
+    platform::SetTag(lblPermissions, 0);
+    platform::SetTag(tabctrKeysPermission, 1);
+
+    // 17. Permission grids.
+    SetupPermissionGrids();
+
+    // 18. The first page.
+    pclMain->setCurrentWidget(tabshtMain);
+}
+
+void TfrmMain::SetupPermissionGrids()
+{
+    struct GridDef { TMultiGrid *grid; int rows; int columns; };
+    const GridDef grids[4] = {
+        {mgdBusesPermission, 12, 7},
+        {mgdMainKeysPermission, 9, 6},
+        {mgdLogicKeysPermission, 12, 6},
+        {mgdSpecialKeysPermission, 5, 6},
+    };
+    const QString specialTitles[5] = {
+        QStringLiteral("\"Свет\""), QStringLiteral("\"Звук\""), QStringLiteral("\"ППИ\""),
+        QStringLiteral("\"Неисправность\""), QStringLiteral("\"Пожар\"")};
+    auto twoDigits = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+
+    for (int tag = 0; tag < 4; ++tag) {
+        TMultiGrid *grid = grids[tag].grid;
+        grid->SetTag(tag);
+        PermissionGrids[tag] = grid;
+        grid->SetColCount(grids[tag].columns + 1);
+        grid->SetRowCount(grids[tag].rows);
+        grid->SetFixedRows(0);
+        grid->SetFixedCols(1);
+        grid->SetDefaultColWidth(tag == 0 ? 84 : 96);
+        grid->SetColWidths(0, 140);
+        for (int row = 0; row < grids[tag].rows; ++row) {
+            QString title;
+            switch (tag) {
+            case 0: title = QStringLiteral("Шлейф ") + twoDigits(row + 1); break;
+            case 1: title = QStringLiteral("Ключ ") + twoDigits(row + 3); break;
+            case 2: title = QStringLiteral("Логический ключ ") + twoDigits(row + 1); break;
+            default: title = specialTitles[row]; break;
+            }
+            grid->Cells(0, row)->SetText(title);
+            for (int col = 1; col <= grids[tag].columns; ++col) {
+                TMultiCell *cell = grid->Cells(col, row);
+                cell->SetCellType(mctCombo);
+                cell->SetItems(QStringList{QStringLiteral("Нет"), QStringLiteral("Да")});
+                cell->SetItemIndex(1);
+                cell->SetTag(1);
+            }
+        }
+    }
+    // The fault and fire keys have no formula: their formula permission is
+    // "Нет" for good.
+    for (int row : {3, 4}) {
+        TMultiCell *cell = mgdSpecialKeysPermission->Cells(6, row);
+        cell->SetEnabled(false);
+        cell->SetItemIndex(0);
+        cell->SetTag(0);
+    }
+}
+
+void TfrmMain::ShowConfigID(TConfigID &id)
+{
+    (void)id;   // shown by the configuration identifier's display
+}
+
+void TfrmMain::BuildEmulatorPage() {}
+void TfrmMain::SetupFormulaGrids() {}
+void TfrmMain::SetupConfigGrids() {}
+void TfrmMain::SetupMonitorGrids() {}
+void TfrmMain::FreeEmulatorControls() {}
+
+void TfrmMain::PagesMenuClick(QObject *) {}
+void TfrmMain::ComPortMenuClick(QObject *) {}
+void TfrmMain::BaudrateMenuClick(QObject *) {}
+
+bool TfrmMain::SaveEnabled() const
+{
+    // The button's own state: a page disabled around it does not count.
+    return btnSave && !btnSave->testAttribute(Qt::WA_ForceDisabled);
+}
+
+// ---- Closing ---------------------------------------------------------------
+
+TfrmMain::TOperationGuard::TOperationGuard(TfrmMain &window)
+    : FWindow(window)
+{
+    ++FWindow.FRunningOperations;
+}
+
+TfrmMain::TOperationGuard::~TOperationGuard()
+{
+    if (--FWindow.FRunningOperations == 0 && FWindow.FCloseWhenIdle) {
+        FWindow.FCloseWhenIdle = false;
+        // Close once the handler that held the guard has returned.
+        TfrmMain *window = &FWindow;
+        QTimer::singleShot(0, window, [window] { window->close(); });
+    }
+}
+
+void TfrmMain::CancelRunningExchange()
+{
+    // As the progress dialog's cancel does: capture off, the exchange
+    // aborted, the wait ended.
+    if (VaCapture)
+        VaCapture->SetActive(false);
+    if (Connection) {
+        Connection->Aborted = true;
+        Connection->Waiting = false;
+    }
+}
+
+void TfrmMain::FormClose(TCloseAction &Action)
+{
+    if (FReleased)
+        return;
+    // A second close while the save question is up waits for its answer.
+    if (FAskingToSave) {
+        Action = caNone;
+        return;
+    }
+
+    // An exchange still running: cancel it and close when it has ended.
+    if (FRunningOperations > 0 || (Connection && Connection->Waiting)) {
+        CancelRunningExchange();
+        FCloseWhenIdle = FRunningOperations > 0;
+        Action = caNone;
+        return;
+    }
+
+    // 1, 2. The save question while saving is possible.
+    if (SaveEnabled() && frmSaveOnExit) {
+        frmSaveOnExit->Save = [this] {
+            SaveFailed = false;
+            btnSave->click();
+            return !SaveFailed;
+        };
+        FAskingToSave = true;
+        try {
+            frmSaveOnExit->ShowModal();
+        } catch (...) {
+            FAskingToSave = false;
+            throw;
+        }
+        FAskingToSave = false;
+        if (frmSaveOnExit->Cancelled) {
+            Action = caNone;
+            return;
+        }
+    }
+
+    // 3. Release: nothing may run on the objects any more.
+    for (QTimer *timer : {tmrMonitor, tmrCalc, tmrTimer})
+        timer->stop();
+    Monitoring = false;
+    VaCapture->SetActive(false);
+    Connection.reset();   // closes the port
+    Zulen.reset();
+    FreeEmulatorControls();
+    GridsData.FreeFormulas();
+    for (auto &list : BusTypeLists)
+        list.reset();
+    VerifyRequests.reset();
+    VerifyData.reset();
+    FReleased = true;
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    TCloseAction action = caFree;
+    bool handled = false;
+    platform::Guarded([&] {
+        FormClose(action);
+        handled = true;
+    });
+    if (!handled || action == caNone) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+// ---- Start-up ----------------------------------------------------------------
+
+void CreateForms()
+{
+    // The main window first: its creation handler runs before any dialog
+    // exists.
+    new TfrmMain;
+    // TfrmAddArg, TfrmProgress, TfrmWrongArgs and TfrmAbout are created
+    // here, in this order, as they become part of the program.
+    frmSuccess = new TfrmSuccess;
+    frmRewrite = new TfrmRewrite;
+    frmSaveOnExit = new TfrmSaveOnExit;
+}
+
+void FreeForms()
+{
+    delete frmSaveOnExit;
+    frmSaveOnExit = nullptr;
+    delete frmRewrite;
+    frmRewrite = nullptr;
+    delete frmSuccess;
+    frmSuccess = nullptr;
+    delete frmMain;   // clears frmMain
+}
+
 int RunApplication(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    platform::TApplication::Instance().Title = QString();
     int result = 0;
     platform::Guarded([&] {
-        TfrmMain window;
-        window.show();
+        CreateForms();
+        frmMain->show();
         result = app.exec();
     });
+    platform::Guarded([] { FreeForms(); });
     return result;
 }

@@ -1,7 +1,43 @@
 #pragma once
-// The main window.
+// The main window: one page control with sixteen pages under the main menu.
+// The window owns the panel model, the device link, the grid-data objects
+// and the emulator page's controls, and frees them when it closes.
 
 #include <QMainWindow>
+#include <QIcon>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+
+#include "app/untGridsDataList.h"
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QTabBar;
+class QTabWidget;
+class QTimer;
+class TConnection;
+class TMultiGrid;
+class TZulen;
+
+namespace platform {
+class TLimitedTextEdit;
+class TVaCapture;
+class TVaComm;
+}
+
+// What closing the window does (the close handler may refuse it).
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
 class TfrmMain : public QMainWindow
 {
@@ -15,10 +51,234 @@ public:
     static bool IsConfiguratorEdition();
     // The application's title of this edition.
     static QString EditionTitle();
+
+    // Formula tokens copied by the formula editor.
+    struct TFBuffer
+    {
+        std::array<QString, 129> Tokens;
+        int Count = 0;
+    };
+
+    // The configuration identifier: save and write dates, file-name part,
+    // text part.
+    struct TConfigID
+    {
+        std::array<QString, 12> Dates;
+        QString FileName;
+        QString Text;
+    };
+
+    // The page indices of pclMain.
+    enum TPageIndex {
+        piMain, piFormulas, piBusesSettings, piBusesLevels, piKeys, piRM6Settings,
+        piRM6Events, piTimeDate, piLogFilter, piAccess, piLog, piMonitor, piEmulator,
+        piBusesPermission, piKeysPermission, piTerminal, PageCount
+    };
+
+    // ---- The form's controls and components --------------------------------
+
+    QMenuBar *mnuMain = nullptr;
+    QMenu *mnuMain_Connection = nullptr;
+    QMenu *mnuConnection_ComPort = nullptr;
+    QMenu *mnuConnection_Baudrate = nullptr;
+    QAction *mnuConnection_Connect = nullptr;
+    QMenu *mnuMain_Config = nullptr;
+    QAction *mnuConfig_Open = nullptr;
+    QAction *mnuConfig_Save = nullptr;
+    QAction *mnuConfig_Read = nullptr;
+    QAction *mnuConfig_Write = nullptr;
+    QAction *mnuConfig_Export = nullptr;
+    QMenu *mnuMain_Control = nullptr;
+    QAction *mnuControl_Memorize = nullptr;
+    QAction *mnuControl_ResetSound = nullptr;
+    QAction *mnuControl_ResetFire = nullptr;
+    QMenu *mnuMain_Pages = nullptr;
+    QMenu *mnuMain_Help = nullptr;
+    QAction *mnuHelp_Help = nullptr;
+    QAction *mnuHelp_About = nullptr;
+    QActionGroup *grpComPort = nullptr;   // radio group 1
+    QActionGroup *grpBaudrate = nullptr;  // radio group 2
+    QActionGroup *grpPages = nullptr;     // radio group 3
+    // The menu's images: 0 read, 1 write, 2 export, 3 memorise loops,
+    // 4 reset sound, 5 reset fire, 6 help, 7 about, 8 connect,
+    // 9 disconnect, 10 open, 11 save.
+    QList<QIcon> imlMainMenu;
+
+    QTabWidget *pclMain = nullptr;
+    QWidget *tabshtMain = nullptr;
+    QWidget *tabshtFormulas = nullptr;
+    QWidget *tabshtBusesSettings = nullptr;
+    QWidget *tabshtBusesLevels = nullptr;
+    QWidget *tabshtKeys = nullptr;
+    QWidget *tabshtRM6Settings = nullptr;
+    QWidget *tabshtRM6Events = nullptr;
+    QWidget *tabshtTimeDate = nullptr;
+    QWidget *tabshtLogFilter = nullptr;
+    QWidget *tabshtAccess = nullptr;
+    QWidget *tabshtLog = nullptr;
+    QWidget *tabshtMonitor = nullptr;
+    QWidget *tabshtEmulator = nullptr;
+    QWidget *tabshtBusesPermission = nullptr;
+    QWidget *tabshtKeysPermission = nullptr;
+    QWidget *tabshtTerminal = nullptr;
+
+    // "Общие": connection.
+    QGroupBox *gbxConnection = nullptr;
+    QComboBox *cbxComPort = nullptr;
+    QComboBox *cbxBaudrate = nullptr;
+    QPushButton *btnConnect = nullptr;
+    QLabel *sttxtConnection = nullptr;
+    QLabel *imgConnectOn = nullptr;
+    QLabel *imgConnectOff = nullptr;
+    QLabel *lblHardwareVersion = nullptr;
+    QLabel *sttxtHardwareVersion = nullptr;
+    QLabel *lblSoftwareVersion = nullptr;
+    QLabel *sttxtSoftwareVersion = nullptr;
+    // "Общие": description and configuration identifier.
+    QGroupBox *gbxDescription = nullptr;
+    platform::TLimitedTextEdit *memDescription = nullptr;
+    QLabel *lblDescrMaxLen = nullptr;
+    QLabel *sttxtSymbolsCount = nullptr;
+    QPushButton *btnInsertDate = nullptr;
+    QPushButton *btnInsertTime = nullptr;
+    QGroupBox *pnlConfigID = nullptr;
+    QLabel *lblConfigID_Dates = nullptr;
+    QLabel *lblConfigID_FileName = nullptr;
+    QLabel *lblConfigID_Text = nullptr;
+    QLineEdit *edtConfigID_Text = nullptr;
+    // "Общие": file, exchange and command buttons.
+    QPushButton *btnOpen = nullptr;
+    QPushButton *btnSave = nullptr;
+    QPushButton *btnRead = nullptr;
+    QPushButton *btnWrite = nullptr;
+    QPushButton *btnExport = nullptr;
+    QPushButton *btnMemorizeBuses = nullptr;
+    QPushButton *btnResetSound = nullptr;
+    QPushButton *btnResetFire = nullptr;
+    QPushButton *btnHelp = nullptr;
+    QPushButton *btnAbout = nullptr;
+
+    // "Уровни".
+    TMultiGrid *mgdBusesLevels = nullptr;
+    QPushButton *btnDefaultLvls = nullptr;
+
+    // "Журнал событий".
+    QPushButton *btnClearLog = nullptr;
+    QLabel *imgClearLog = nullptr;
+
+    // "Разрешения шлейфов", "Разрешения ключей".
+    TMultiGrid *mgdBusesPermission = nullptr;
+    QTabBar *tabctrKeysPermission = nullptr;
+    TMultiGrid *mgdMainKeysPermission = nullptr;
+    TMultiGrid *mgdLogicKeysPermission = nullptr;
+    TMultiGrid *mgdSpecialKeysPermission = nullptr;
+    QLabel *lblPermissions = nullptr;
+
+    // "Терминал".
+    QGroupBox *gbxTerminal = nullptr;
+    QPlainTextEdit *memIn = nullptr;
+    QPlainTextEdit *memOut = nullptr;
+    QLabel *sttxtIn = nullptr;
+    QLabel *sttxtOut = nullptr;
+    QPushButton *btnClearTerminal = nullptr;
+    QLineEdit *edtSend = nullptr;
+    QPushButton *btnSend = nullptr;
+
+    // Components: the serial port, its frame capture and the three timers
+    // (monitor 100 ms, emulator calculation 200 ms, key timers 1 s).
+    platform::TVaComm *VaComPort = nullptr;
+    platform::TVaCapture *VaCapture = nullptr;
+    QTimer *tmrMonitor = nullptr;
+    QTimer *tmrCalc = nullptr;
+    QTimer *tmrTimer = nullptr;
+
+    // ---- The window's state, shared by its handlers ------------------------
+
+    std::unique_ptr<TZulen> Zulen;
+    std::unique_ptr<TConnection> Connection;
+    TGridsDataList GridsData;
+    bool Busy = false;
+    bool WriteLocked = false;
+    bool Editing = false;
+    bool Loading = false;
+    bool Monitoring = false;
+    bool FileLoading = false;
+    TFBuffer FormulaClipboard;
+    TConfigID ConfigID;
+    QString OldCellText;
+    std::array<TMultiGrid *, 4> PermissionGrids{};
+    std::array<std::unique_ptr<QStringList>, 3> BusTypeLists;
+    std::unique_ptr<QStringList> VerifyRequests;
+    std::unique_ptr<QStringList> VerifyData;
+
+    // Set by the configuration save when the file could not be written; the
+    // save-on-exit question then keeps the window open.
+    bool SaveFailed = false;
+
+    // ---- Lifecycle ---------------------------------------------------------
+
+    void FormCreate();
+    void FormClose(TCloseAction &Action);
+
+    // Set-up calls of the creation handler, in the order they run.
+    void ShowConfigID(TConfigID &id);
+    void BuildEmulatorPage();
+    void SetupFormulaGrids();
+    void SetupConfigGrids();
+    void SetupMonitorGrids();
+    void FreeEmulatorControls();
+
+    // Click handlers of the run-time menu items (Sender: the item).
+    void PagesMenuClick(QObject *Sender);
+    void ComPortMenuClick(QObject *Sender);
+    void BaudrateMenuClick(QObject *Sender);
+
+    // Whether saving is possible now (btnSave's own enabled state).
+    bool SaveEnabled() const;
+
+    // An exchange with the panel or an emulator step in progress. Every
+    // exchange handler holds one while it runs: closing the window in the
+    // meantime cancels the exchange and closes once the last one has ended,
+    // so nothing is freed under a running handler.
+    class TOperationGuard
+    {
+    public:
+        explicit TOperationGuard(TfrmMain &window);
+        ~TOperationGuard();
+        TOperationGuard(const TOperationGuard &) = delete;
+        TOperationGuard &operator=(const TOperationGuard &) = delete;
+
+    private:
+        TfrmMain &FWindow;
+    };
+    int RunningOperations() const { return FRunningOperations; }
+    // True once the close handler has released the window's objects.
+    bool Released() const { return FReleased; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void BuildForm();
+    void BuildMenu();
+    void BuildMainPage();
+    void BuildOtherPages();
+    void SetupPermissionGrids();
+    void CancelRunningExchange();
+
+    int FRunningOperations = 0;
+    bool FCloseWhenIdle = false;
+    bool FReleased = false;
+    bool FAskingToSave = false;
 };
 
 // The program's one main window, set before its creation handler runs.
 extern TfrmMain *frmMain;
+
+// Creates the main window (its creation handler runs now) and then the
+// dialogs, each once, in the program's order; FreeForms frees them all.
+void CreateForms();
+void FreeForms();
 
 // Start-up: the application object, the main window and the dialogs, then the
 // message loop until the main window closes.
