@@ -24,9 +24,12 @@ public:
     // Flash the task-bar button once.
     void Flash();
 
-    // The exception display: a modal box with the error icon, OK and the
-    // title. A full stop is appended when the message's last character sorts
-    // after "." (" недоступен" gets one, "!" and '"' do not).
+    // The exception display: the task-bar button flashes once, then a modal
+    // box with the error icon, OK and the title (parent: the active window).
+    // A full stop is appended when the message's last character, as its
+    // Windows-1251 byte, sorts after "." (" недоступен" gets one, "!" and '"'
+    // do not, nor does an empty message). With hooks installed (tests) the
+    // flash and the box go to the hooks instead.
     void ShowException(const Exception &e);
     void ShowMessageText(const QString &message);
 
@@ -38,7 +41,8 @@ public:
     // Process every pending event and return.
     void ProcessMessages();
     // Sleep in the event loop until an event arrives or `maxMs` passes, then
-    // process what arrived. Never spins the processor.
+    // process what arrived, and return. Never spins the processor: callers
+    // that wait for a condition loop over this with a short `maxMs`.
     void WaitForEvents(int maxMs);
 };
 
@@ -50,7 +54,9 @@ void ShowError(const QString &message);
 QString DisplayText(const QString &message);
 
 // Run a handler that Qt calls: nothing escapes it, whatever is thrown is
-// shown by the exception display.
+// shown by the exception display (the program's exceptions with their
+// message, anything else with an empty one). The program's QApplication
+// (platform/GuardedApplication.h) catches what a handler still lets through.
 template <class F>
 void Guarded(F &&f) noexcept
 {
