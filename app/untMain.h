@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/untGridsDataList.h"
+#include "model/untEmuControls.h"
 
 class QAction;
 class QActionGroup;
@@ -210,6 +211,9 @@ public:
     std::array<std::unique_ptr<QStringList>, 3> BusTypeLists;
     std::unique_ptr<QStringList> VerifyRequests;
     std::unique_ptr<QStringList> VerifyData;
+    // The emulator page's run-time controls (built by BuildEmulatorPage,
+    // freed by FreeEmulatorControls); the model reads them through this.
+    TEmuControls EmuControls;
 
     // Set by the configuration save when the file could not be written; the
     // save-on-exit question then keeps the window open.
