@@ -75,24 +75,24 @@ int NumberAt4(QStringView text)
 QString TokenCellText(QChar token, bool majorityOpens)
 {
     switch (token.unicode()) {
-    case u'0':
+    case ftFalse.unicode():
         return ctFalse.toString();
-    case u'1':
+    case ftTrue.unicode():
         return ctTrue.toString();
-    case u'6':
+    case ftOpen.unicode():
         return ctOpen.toString();
-    case u'7':
+    case ftNotOpen.unicode():
         return ctNotOpen.toString();
-    case u'8':
-    case u'9':
+    case ftClose.unicode():
+    case ftNotClose.unicode():
         return ctClose.toString();
-    case u'A':
+    case ftAnd.unicode():
         return ctAnd.toString();
-    case u'B':
+    case ftOr.unicode():
         return ctOr.toString();
-    case u'C':
+    case ftXor.unicode():
         return ctXor.toString();
-    case u'D':
+    case ftMaj.unicode():
         return majorityOpens ? ctMajOpen.toString() : ctClose.toString();
     default:
         return QString();

@@ -375,14 +375,14 @@ void TKey::Calculate()
             break;
         const char16_t c = ch.unicode();
         switch (c) {
-        case u'0':
-        case u'1':
+        case ftFalse.unicode():
+        case ftTrue.unicode():
             if (majority)
-                majorityCount += c == u'1' ? 1 : -1;
+                majorityCount += c == ftTrue.unicode() ? 1 : -1;
             else
-                pushValue(c == u'1' ? 1 : 0);
+                pushValue(c == ftTrue.unicode() ? 1 : 0);
             break;
-        case u'5': {
+        case ftArg.unicode(): {
             argOffset += ArgTextLength;
             const int code = ArgByte(Args, argOffset);
             const int number = ArgByte(Args, argOffset + 2);
@@ -393,48 +393,48 @@ void TKey::Calculate()
                 pushValue(value ? 1 : 0);
             break;
         }
-        case u'6':
-        case u'7':
+        case ftOpen.unicode():
+        case ftNotOpen.unicode():
             pushOperator(c);
             break;
-        case u'D':
+        case ftMaj.unicode():
             majority = !majority;
             if (majority)
                 majorityCount = 0;
             else
                 pushValue(majorityCount > 0 ? 1 : 0);
             break;
-        case u'8':
-        case u'9':
-        case u'A':
-        case u'B':
-        case u'C':
-        case u'F':
+        case ftClose.unicode():
+        case ftNotClose.unicode():
+        case ftAnd.unicode():
+        case ftOr.unicode():
+        case ftXor.unicode():
+        case ftEnd.unicode():
             while (operatorCount > 0 && valueCount >= 2) {
                 const char16_t top = operators[operatorCount - 1];
-                if (top == u'6' || top == u'7')
+                if (top == ftOpen.unicode() || top == ftNotOpen.unicode())
                     break;
-                if (c == u'A' && top != u'A')
+                if (c == ftAnd.unicode() && top != ftAnd.unicode())
                     break;
                 const int right = values[--valueCount];
                 int &left = values[valueCount - 1];
-                if (top == u'A')
+                if (top == ftAnd.unicode())
                     left = left & right;
-                else if (top == u'B')
+                else if (top == ftOr.unicode())
                     left = left | right;
                 else
                     left = left ^ right;
                 --operatorCount;
             }
-            if (c == u'9') {
+            if (c == ftNotClose.unicode()) {
                 if (valueCount > 0)
                     values[valueCount - 1] = values[valueCount - 1] == 0 ? 1 : 0;
                 if (operatorCount > 0)
                     --operatorCount;
-            } else if (c == u'8') {
+            } else if (c == ftClose.unicode()) {
                 if (operatorCount > 0)
                     --operatorCount;
-            } else if (c != u'F') {
+            } else if (c != ftEnd.unicode()) {
                 pushOperator(c);
             }
             break;
