@@ -1,5 +1,6 @@
 // In-place editing: placement of the editors, commits and their order,
 // cancelling, vetoes, focus, keyboard and mouse events.
+#include <QDialog>
 #include <QMenu>
 #include <QPushButton>
 
@@ -260,6 +261,33 @@ TEST_F(EditingTest, ComboChoiceReselectsTheCellBeforeTheEditEventAndTheEmptyItem
     Grid->PopupMenu()->actions()[0]->trigger();
     EXPECT_EQ(Log, QStringList{QStringLiteral("edit 1,1 ")});
     Grid->PopupMenu()->hide();
+}
+
+TEST_F(EditingTest, DialogCellButtonReportsItsPlaceThenShowsTheFormModally)
+{
+    Record();
+    QDialog form;
+    form.setWindowTitle(QStringLiteral("Аргументы"));
+    TMultiCell *cell = Grid->Cells(2, 1);
+    cell->SetCellType(mctDialog);
+    cell->SetDlgBtnCaption(QStringLiteral("Выбор"));
+    cell->SetDlgBtnWidth(40);
+    cell->SetDlgForm(&form);
+    std::vector<int> shown;
+    Grid->OnDlgShow = [&](QObject *, int c, int r, int top, int left, int height, int width) {
+        shown = {c, r, top, left, height, width};
+    };
+    ClickCell(2, 1);
+    QPushButton *button = Grid->Button();
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_EQ(button->text(), QStringLiteral("Выбор"));
+    const QRect r = Grid->CellRect(2, 1).ToQRect();
+    EXPECT_EQ(button->geometry(), QRect(r.right() + 1 - 40 - 1, r.top() + 1, 40, r.height() - 2));
+    Log.clear();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(shown, (std::vector<int>{2, 1, button->y(), button->x(), button->height(), 40}));
+    EXPECT_EQ(UiRecorder::Instance().ModalDialogs, QStringList{QStringLiteral("Аргументы")});
+    EXPECT_TRUE(Log.isEmpty()) << "the dialog action commits nothing";
 }
 
 TEST_F(EditingTest, DateCellCommitsThePickersDateInTheCellsFormat)
