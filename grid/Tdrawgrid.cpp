@@ -94,10 +94,10 @@ void TDrawGrid::SetFixedCols(int value)
         throw EInvalidGridOperation(kIndexOutOfRange);
     if (value >= FColCount)
         throw EInvalidGridOperation(kFixedColTooBig);
+    if (value == FFixedCols)
+        return;
     FFixedCols = value;
-    ClampCurrent();
-    UpdateScrollBars();
-    viewport()->update();
+    Initialize();
 }
 
 void TDrawGrid::SetFixedRows(int value)
@@ -106,10 +106,26 @@ void TDrawGrid::SetFixedRows(int value)
         throw EInvalidGridOperation(kIndexOutOfRange);
     if (value >= FRowCount)
         throw EInvalidGridOperation(kFixedRowTooBig);
+    if (value == FFixedRows)
+        return;
     FFixedRows = value;
-    ClampCurrent();
+    Initialize();
+}
+
+void TDrawGrid::Initialize()
+{
+    // A new count of fixed cells starts the grid over at its first scrolling
+    // cell.
+    const int oldCol = FCol, oldRow = FRow;
+    FLeftCol = FCol = FAnchorCol = FFixedCols;
+    FTopRow = FRow = FAnchorRow = FFixedRows;
+    FSelection = TGridRect{FCol, FRow, FCol, FRow};
+    if (FOptions & goRowSelect)
+        FSelection.Right = FColCount - 1;
     UpdateScrollBars();
     viewport()->update();
+    if (oldCol != FCol || oldRow != FRow)
+        CurrentClamped();
 }
 
 void TDrawGrid::ClampCurrent()

@@ -99,6 +99,8 @@ public:
     virtual int RowCount() const { return FRowCount; }
     virtual void SetRowCount(int value);
     int FixedCols() const { return FFixedCols; }
+    // A new fixed count moves the current cell and the scrolling to the
+    // first scrolling cell.
     void SetFixedCols(int value);
     int FixedRows() const { return FFixedRows; }
     void SetFixedRows(int value);
@@ -181,7 +183,8 @@ protected:
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
     virtual void MouseMove(TShiftState shift, int x, int y);
     virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
-    // The current cell was clamped into the grid after a size change.
+    // The current cell was moved without a selection (size change, new
+    // fixed count).
     virtual void CurrentClamped() {}
 
     // Moves the current cell (asks SelectCell); false when refused.
@@ -191,6 +194,7 @@ protected:
     int MaxLeftCol() const;
     void UpdateScrollBars();
     void ClampCurrent();
+    void Initialize();
 
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

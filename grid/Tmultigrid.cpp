@@ -1083,12 +1083,7 @@ void TMultiGrid::Clear()
 
 void TMultiGrid::RemoveFocusFromEditors()
 {
-    QWidget *focus = window()->focusWidget();
-    if (!focus)
-        return;
-    const bool inEditor = focus == FEdit || focus == FSpinEdit || FSpinEdit->isAncestorOf(focus) ||
-                          focus == FDateTimePicker || FDateTimePicker->isAncestorOf(focus);
-    if (!inEditor)
+    if (!EditorOf(window()->focusWidget()))
         return;
     FHiding = true;
     setFocus(Qt::OtherFocusReason);
@@ -1215,10 +1210,28 @@ void TMultiGrid::FocusChanged(QWidget *, QWidget *now)
         ExitEvent();
 }
 
+QWidget *TMultiGrid::EditorOf(QWidget *w) const
+{
+    if (!w)
+        return nullptr;
+    if (w == FEdit)
+        return FEdit;
+    if (w == FSpinEdit || FSpinEdit->isAncestorOf(w))
+        return FSpinEdit;
+    if (w == FDateTimePicker || FDateTimePicker->isAncestorOf(w))
+        return FDateTimePicker;
+    return nullptr;
+}
+
 void TMultiGrid::EnterEvent()
 {
+    // The focus may come straight into the shown editor (a click into it):
+    // the selection places the editor anew and the focus goes back into it.
+    QWidget *editor = EditorOf(window()->focusWidget());
     InvalidateGrid();
     SelectCell(Col(), Row());
+    if (editor && editor->isVisible() && !editor->hasFocus())
+        editor->setFocus(Qt::MouseFocusReason);
     if (OnEnter)
         OnEnter(this);
 }

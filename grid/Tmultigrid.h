@@ -498,6 +498,7 @@ private:
     void Commit(const QString &text);
     QString DateTimeEditorText(const TMultiCell *cell) const;
     void RemoveFocusFromEditors();
+    QWidget *EditorOf(QWidget *w) const; // the editor that w is or is part of
     TCellLook CellLookAt(int ACol, int ARow, const TRect &rect) const;
     void MDrawCellAt(QPainter &painter, int ACol, int ARow, const TRect &rect);
 

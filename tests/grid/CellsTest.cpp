@@ -355,6 +355,20 @@ TEST_F(CellsTest, ShrinkingChecksTheFixedCountsFirstAndKeepsTheCurrentCellInside
     EXPECT_LE(sel.Bottom, 1);
 }
 
+TEST_F(CellsTest, ANewFixedCountStartsAtTheFirstScrollingCell)
+{
+    Grid.SetRowCount(12);
+    Grid.SetCol(2);
+    Grid.SetRow(5);
+    Grid.SetFixedRows(0);
+    EXPECT_EQ(Grid.Col(), 1);
+    EXPECT_EQ(Grid.Row(), 0);
+    EXPECT_EQ(Grid.TopRow(), 0);
+    EXPECT_EQ(Grid.Selection(), (TGridRect{1, 0, 1, 0}));
+    EXPECT_THROW(Grid.SetFixedCols(3), EInvalidGridOperation);
+    EXPECT_EQ(Grid.FixedCols(), 1);
+}
+
 TEST_F(CellsTest, ClearEmptiesOnlyScrollingTextsAndKeepsTags)
 {
     Grid.SetFixedRows(1);

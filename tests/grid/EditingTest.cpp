@@ -103,6 +103,26 @@ TEST_F(EditingTest, ClickingAnotherCellCommitsToTheCellThatWasCurrentThenSelects
     EXPECT_EQ(Grid->Edit()->geometry(), Grid->CellRect(2, 2).ToQRect().adjusted(1, 1, -1, -1));
 }
 
+TEST_F(EditingTest, ClickingIntoTheShownEditorFromOutsideEntersTheGridAndKeepsTheFocusThere)
+{
+    Record();
+    int enters = 0;
+    Grid->OnEnter = [&](QObject *) { ++enters; };
+    ClickCell(1, 1);
+    Other->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(Grid->Edit()->isVisible());
+    enters = 0;
+    Log.clear();
+    QTest::mouseClick(Grid->Edit(), Qt::LeftButton);
+    EXPECT_TRUE(Grid->Edit()->hasFocus());
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(Log, QStringList{QStringLiteral("select 1,1")});
+    TypeInto(Grid->Edit(), QStringLiteral("q"));
+    Key(Grid->Edit(), Qt::Key_Return);
+    EXPECT_EQ(Grid->Cells(1, 1)->Text(), QStringLiteral("q"));
+}
+
 TEST_F(EditingTest, AVetoKeepsTheSelectionAndTheEditorOverTheCurrentCell)
 {
     Record();
