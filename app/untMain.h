@@ -237,6 +237,10 @@ public:
     void ComPortMenuClick(QObject *Sender);
     void BaudrateMenuClick(QObject *Sender);
 
+    // OnMessage of VaCapture: one received frame text, judged against the
+    // request in flight and stored in the link.
+    void VaCaptureMessage(QObject *Sender, const QString &Data);
+
     // Whether saving is possible now (btnSave's own enabled state).
     bool SaveEnabled() const;
 

@@ -89,6 +89,7 @@ void TfrmMain::BuildForm()
     VaComPort->setObjectName(QStringLiteral("VaComPort"));
     VaCapture = new platform::TVaCapture(VaComPort, this);
     VaCapture->setObjectName(QStringLiteral("VaCapture"));
+    VaCapture->OnMessage = [this](QObject *Sender, const QString &Data) { VaCaptureMessage(Sender, Data); };
     tmrMonitor = Named(new QTimer(this), "tmrMonitor");
     tmrMonitor->setInterval(100);
     tmrCalc = Named(new QTimer(this), "tmrCalc");

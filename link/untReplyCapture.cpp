@@ -4,6 +4,7 @@
 
 #include "link/untConnection.h"
 #include "platform/Application.h"
+#include "platform/VaComm.h"
 
 namespace {
 
@@ -88,4 +89,19 @@ void CaptureReply(TConnection &link, const QString &data, QPlainTextEdit *inMemo
             inMemo->appendPlainText(QLatin1Char(':') + frame.Text + QLatin1Char(';'));
         break;
     }
+}
+
+TExchangeCapture::TExchangeCapture(platform::TVaComm *port, platform::TVaCapture *capture)
+    : FCapture(capture)
+{
+    if (port)
+        port->PurgeReadWrite();
+    if (FCapture)
+        FCapture->SetActive(true);
+}
+
+TExchangeCapture::~TExchangeCapture()
+{
+    if (FCapture)
+        FCapture->SetActive(false);
 }

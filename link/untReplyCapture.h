@@ -15,6 +15,11 @@
 class QPlainTextEdit;
 class TConnection;
 
+namespace platform {
+class TVaComm;
+class TVaCapture;
+}
+
 enum class TReplyKind { Ignored, ErrorReply, Reply };
 
 struct TCapturedFrame
@@ -35,3 +40,18 @@ TCapturedFrame TakeCapturedFrame(TConnection &link, const QString &data);
 // there is one.
 void CaptureReply(TConnection &link, const QString &data, QPlainTextEdit *inMemo,
                   const std::function<void()> &beforeErrorMessage);
+
+// The frame capture of one exchange: purges the port and switches capture on
+// before the first request; switches it off again when the exchange ends,
+// whichever way it ends.
+class TExchangeCapture
+{
+public:
+    TExchangeCapture(platform::TVaComm *port, platform::TVaCapture *capture);
+    ~TExchangeCapture();
+    TExchangeCapture(const TExchangeCapture &) = delete;
+    TExchangeCapture &operator=(const TExchangeCapture &) = delete;
+
+private:
+    platform::TVaCapture *FCapture;
+};

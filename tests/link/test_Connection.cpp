@@ -1,6 +1,7 @@
 // The link against the fake panel, through a real pseudo-terminal.
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -233,4 +234,21 @@ TEST_F(Connection, WriteFailures)
     const QString name = Panel.PortName();
     EXPECT_EQ(Messages(), QStringList({"Порт " + name + " недоступен!", "Порт " + name + " недоступен."}));
     EXPECT_TRUE(Panel.Frames.isEmpty());
+}
+
+TEST_F(Connection, ExchangeCaptureSwitchesCaptureForOneExchange)
+{
+    Rig.Capture.SetActive(false);
+    // Left on the line from before: discarded, capture being off.
+    Panel.SendRaw(":000008000101A5AF;:0000080001");
+    QTest::qWait(50);
+    try {
+        TExchangeCapture capture(Link.Port, &Rig.Capture);
+        EXPECT_TRUE(Rig.Capture.Active());
+        EXPECT_TRUE(Link.Request("080001", false));
+        EXPECT_EQ(Link.ReplyData, "0102030405");
+        throw std::runtime_error("exchange fails");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_FALSE(Rig.Capture.Active());
 }
