@@ -1139,10 +1139,11 @@ void TMultiGrid::PlaceEditor(int ACol, int ARow)
     case mctText:
         FEdit->setGeometry(place);
         colour(FEdit);
+        // The mask first: taking a mask away resets the length limit.
+        FEdit->SetEditMask(cell->EditMask());
         FEdit->SetMaxLength(cell->MaxLength());
         FEdit->SetCharCase(cell->CharCase());
         FEdit->SetPasswordChar(cell->PasswordChar());
-        FEdit->SetEditMask(cell->EditMask());
         FEdit->SetText(cell->Text());
         FEdit->show();
         break;

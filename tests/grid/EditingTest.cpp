@@ -173,6 +173,12 @@ TEST_F(EditingTest, MaskedCellWithEditTextCommitsLiteralsAndBlanks)
     TypeInto(Grid->Edit(), QStringLiteral("1230"));
     Key(Grid->Edit(), Qt::Key_Return);
     EXPECT_EQ(cell->Text(), QStringLiteral("12") + platform::TimeSeparator() + QStringLiteral("30"));
+
+    // The next cell without a mask keeps its own length limit.
+    Grid->Cells(2, 1)->SetMaxLength(7);
+    ClickCell(2, 1);
+    EXPECT_TRUE(Grid->Edit()->inputMask().isEmpty());
+    EXPECT_EQ(Grid->Edit()->maxLength(), 7);
 }
 
 TEST_F(EditingTest, TextEditorRefusesCharactersOutsideTheCodePageAndAppliesTheCase)
@@ -455,6 +461,34 @@ TEST_F(EditingTest, FocusEntryScrollingAndEditorTextSelectTheCurrentCellAgain)
     Other->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(events, QStringList{QStringLiteral("exit")});
+}
+
+TEST_F(EditingTest, AnotherWindowOrAPopUpIsNoExitFromTheGrid)
+{
+    ClickCell(1, 1);
+    int enters = 0, exits = 0;
+    Grid->OnEnter = [&](QObject *) { ++enters; };
+    Grid->OnExit = [&](QObject *) { ++exits; };
+    QWidget second;
+    QLineEdit *edit = new QLineEdit(&second);
+    second.show();
+    second.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&second));
+    edit->setFocus();
+    QApplication::processEvents();
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    QApplication::processEvents();
+    EXPECT_TRUE(Grid->hasFocus());
+
+    Grid->Cells(1, 1)->SetCellType(mctCombo);
+    Grid->Cells(1, 1)->SetItems(QStringList{QStringLiteral("a")});
+    Grid->DropDownMouseDown();
+    QApplication::processEvents();
+    Grid->PopupMenu()->hide();
+    QApplication::processEvents();
+    EXPECT_EQ(enters, 0);
+    EXPECT_EQ(exits, 0);
 }
 
 TEST_F(EditingTest, HideFocusHidesTheEditorWhileTheFocusIsAway)
