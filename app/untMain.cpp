@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "app/Edition.h"
+#include "dialogs/untProgress.h"
 #include "dialogs/untRewrite.h"
 #include "dialogs/untSaveOnExit.h"
 #include "dialogs/untSuccess.h"
@@ -326,6 +327,8 @@ void TfrmMain::FormClose(TCloseAction &Action)
         timer->stop();
     Monitoring = false;
     VaCapture->SetActive(false);
+    if (frmProgress && frmProgress->Connection == Connection.get())
+        frmProgress->Connection = nullptr;
     Connection.reset();   // closes the port
     Zulen.reset();
     FreeEmulatorControls();
@@ -359,8 +362,14 @@ void CreateForms()
     // The main window first: its creation handler runs before any dialog
     // exists.
     new TfrmMain;
-    // TfrmAddArg, TfrmProgress, TfrmWrongArgs and TfrmAbout are created
-    // here, in this order, as they become part of the program.
+    // TfrmAddArg is created here once it is part of the program.
+    // The progress window works on the main window, its link and capture;
+    // it is freed with the main window.
+    frmProgress = new TfrmProgress(frmMain);
+    frmProgress->Connection = frmMain->Connection.get();
+    frmProgress->Capture = frmMain->VaCapture;
+    // TfrmWrongArgs and TfrmAbout are created here, in this order, once they
+    // are part of the program.
     frmSuccess = new TfrmSuccess;
     frmRewrite = new TfrmRewrite;
     frmSaveOnExit = new TfrmSaveOnExit;
@@ -374,7 +383,7 @@ void FreeForms()
     frmRewrite = nullptr;
     delete frmSuccess;
     frmSuccess = nullptr;
-    delete frmMain;   // clears frmMain
+    delete frmMain;   // clears frmMain; frees the progress window with it
 }
 
 int RunApplication(int argc, char **argv)

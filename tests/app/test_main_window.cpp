@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "app/untMain.h"
+#include "dialogs/untProgress.h"
 #include "dialogs/untRewrite.h"
 #include "dialogs/untSaveOnExit.h"
 #include "dialogs/untSuccess.h"
@@ -52,7 +53,12 @@ protected:
         CreateForms();
         frmMain->show();
     }
-    void TearDown() override { FreeForms(); }
+    void TearDown() override
+    {
+        FreeForms();
+        EXPECT_EQ(frmMain, nullptr);
+        EXPECT_EQ(frmProgress, nullptr);
+    }
 
     UiRecorder &Ui() { return UiRecorder::Instance(); }
     TfrmMain &W() { return *frmMain; }
@@ -78,6 +84,10 @@ protected:
 TEST_F(MainWindow, FormsAreCreatedOnceInOrder)
 {
     ASSERT_NE(frmMain, nullptr);
+    ASSERT_NE(frmProgress, nullptr);
+    EXPECT_EQ(frmProgress->MainWindow, frmMain);
+    EXPECT_EQ(frmProgress->Connection, frmMain->Connection.get());
+    EXPECT_EQ(frmProgress->Capture, frmMain->VaCapture);
     EXPECT_NE(frmSuccess, nullptr);
     EXPECT_NE(frmRewrite, nullptr);
     EXPECT_NE(frmSaveOnExit, nullptr);
@@ -291,6 +301,7 @@ TEST_F(MainWindow, CancelKeepsTheWindowAndAsksAgain)
     EXPECT_EQ(Ui().ModalDialogs.size(), 2) << "asked again";
     EXPECT_TRUE(W().Released());
     EXPECT_FALSE(W().Zulen || W().Connection || W().VerifyRequests || W().BusTypeLists[0]);
+    EXPECT_EQ(frmProgress->Connection, nullptr) << "no dangling link in the progress window";
 }
 
 TEST_F(MainWindow, QuestionClosedWithoutAnswerKeepsTheWindow)
