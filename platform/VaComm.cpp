@@ -131,11 +131,12 @@ void TVaComm::ReadAvailable()
     if (bytes.isEmpty())
         return;
     const QString chars = FromCp1251(bytes);
-    // A capture may be detached while frames are delivered.
-    const std::vector<TVaCapture *> captures = FCaptures;
-    for (TVaCapture *capture : captures)
-        if (std::find(FCaptures.begin(), FCaptures.end(), capture) != FCaptures.end())
-            capture->Feed(chars);
+    // Frames are cut now and delivered from the event loop, outside this
+    // notification (the port does not notify again while it runs).
+    for (TVaCapture *capture : FCaptures) {
+        capture->Cut(chars);
+        capture->ScheduleDelivery();
+    }
 }
 
 // TVaCapture --------------------------------------------------------------
@@ -171,6 +172,26 @@ void TVaCapture::SetActive(bool active)
 
 void TVaCapture::Feed(const QString &chars)
 {
+    Cut(chars);
+    Deliver();
+}
+
+void TVaCapture::ScheduleDelivery()
+{
+    if (FDeliveryPosted || FPending.empty())
+        return;
+    FDeliveryPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FDeliveryPosted = false;
+            Deliver();
+        },
+        Qt::QueuedConnection);
+}
+
+void TVaCapture::Cut(const QString &chars)
+{
     if (!FActive)
         return;
     for (QChar c : chars) {
@@ -193,7 +214,6 @@ void TVaCapture::Feed(const QString &chars)
         if (MaxMsgLen > 0 && FText.size() > MaxMsgLen)
             FText.remove(0, FText.size() - MaxMsgLen);
     }
-    Deliver();
 }
 
 void TVaCapture::Deliver()

@@ -97,13 +97,17 @@ public:
     // frame cut while the handler runs waits until it has returned.
     TMessageEvent OnMessage;
 
-    // Takes received characters (what the port hands over), cuts frames and
-    // delivers them. Called by the port; tests may feed characters directly.
+    // Takes received characters, cuts frames and delivers them before it
+    // returns (tests feed characters this way). The port instead hands its
+    // characters over and delivers from the event loop, so that a handler
+    // never runs inside the port's own notification.
     void Feed(const QString &chars);
 
 private:
     friend class TVaComm;
+    void Cut(const QString &chars);
     void Deliver();
+    void ScheduleDelivery();
 
     TVaComm *FComm = nullptr;
     bool FActive = false;
@@ -111,6 +115,7 @@ private:
     QString FText;
     std::deque<QString> FPending;
     bool FDelivering = false;
+    bool FDeliveryPosted = false;
 };
 
 } // namespace platform

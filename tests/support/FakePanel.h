@@ -67,6 +67,9 @@ public:
     // Device path of the link's side ("/dev/pts/7").
     QString PortName() const { return FSlavePath; }
     bool IsValid() const { return FMaster >= 0; }
+    // The link's side, held open by the panel: its line settings are those
+    // the link's port has set.
+    int SlaveFd() const { return FSlave; }
 
     // The table store.
     void SetRecordSize(int table, int size);
