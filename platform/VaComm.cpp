@@ -30,11 +30,22 @@ TVaComm::TVaComm(QObject *parent)
 {
     connect(FPort, &QSerialPort::readyRead, this, [this] { Guarded([this] { ReadAvailable(); }); });
     connect(FPort, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
-        // A vanished device keeps reporting; close it so that the next write
-        // fails cleanly instead.
-        if (error == QSerialPort::ResourceError && FPort->isOpen()) {
+        // A device that has gone away keeps failing its reads; close it (once
+        // back in the event loop) so that the next write fails cleanly
+        // instead of the reader spinning.
+        const bool lost = error == QSerialPort::ResourceError || error == QSerialPort::ReadError
+            || error == QSerialPort::WriteError;
+        if (lost && FPort->isOpen() && !FFailed) {
             FFailed = true;
-            QMetaObject::invokeMethod(this, [this] { FPort->close(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (FFailed && FPort->isOpen()) {
+                        FPort->close();
+                        FPort->clearError();
+                    }
+                },
+                Qt::QueuedConnection);
         }
     });
 }
@@ -70,9 +81,9 @@ void TVaComm::Close()
 {
     if (!FPort->isOpen())
         return;
+    FPort->clearError();
     FPort->close();
-    if (FPort->error() != QSerialPort::NoError && FPort->error() != QSerialPort::UnsupportedOperationError
-        && FPort->error() != QSerialPort::ResourceError) {
+    if (!FFailed && FPort->error() != QSerialPort::NoError && FPort->error() != QSerialPort::UnsupportedOperationError) {
         const QString message = PortError(*FPort);
         FPort->clearError();
         throw Exception(message);

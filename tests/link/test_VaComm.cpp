@@ -112,3 +112,16 @@ TEST_F(VaComm, AHandlerRunningAnEventLoopGetsTheNextFrameAfterItReturns)
     EXPECT_EQ(Frames, QStringList({"one", "two"}));
     EXPECT_EQ(deepest, 1);
 }
+
+TEST(VaCommLost, APortThatVanishesFailsItsNextWrite)
+{
+    auto panel = std::make_unique<FakePanel>();
+    platform::TVaComm port;
+    port.DeviceName = panel->PortName();
+    port.Open();
+    panel.reset(); // the device goes away under the open port
+    // The reader gives the port up instead of failing over and over.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !port.Active(); }, 2000));
+    EXPECT_THROW(port.WriteText(":000008000109;"), platform::Exception);
+    EXPECT_NO_THROW(port.Close());
+}
