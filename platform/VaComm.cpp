@@ -121,7 +121,6 @@ QStringList TVaComm::GetComPortNames()
     const auto ports = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo &info : ports)
         names << info.portName();
-    names.sort();
     return names;
 }
 
