@@ -22,6 +22,7 @@
 #include "link/untConnection.h"
 #include "model/untZulen.h"
 #include "platform/Application.h"
+#include "platform/GuardedApplication.h"
 #include "platform/LimitedTextEdit.h"
 #include "platform/Tag.h"
 #include "platform/VaComm.h"
@@ -388,7 +389,7 @@ void FreeForms()
 
 int RunApplication(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    platform::TGuardedApplication app(argc, argv);
     platform::TApplication::Instance().Title = QString();
     int result = 0;
     platform::Guarded([&] {
