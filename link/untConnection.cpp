@@ -56,14 +56,9 @@ int TConnection::CheckSum(const QString &text)
 {
     int sum = 0;
     for (qsizetype p = 0; p + 1 < text.size(); p += 2) {
-        bool ok = false;
-        const int byte = text.mid(p, 2).toInt(&ok, 16);
         // Only the sixteen digits count: no signs or blanks inside a pair.
-        const auto isHex = [](QChar c) {
-            return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
-                || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
-        };
-        if (!ok || !isHex(text[p]) || !isHex(text[p + 1]))
+        const int byte = platform::HexByteAt(text, p);
+        if (byte < 0)
             return -1;
         sum += byte;
     }

@@ -4,22 +4,8 @@
 
 #include "link/untConnection.h"
 #include "platform/Application.h"
+#include "platform/SysUtils.h"
 #include "platform/VaComm.h"
-
-namespace {
-
-int HexDigit(QChar c)
-{
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-        return c.unicode() - '0';
-    if (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
-        return c.unicode() - 'A' + 10;
-    if (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-        return c.unicode() - 'a' + 10;
-    return -1;
-}
-
-} // namespace
 
 TCapturedFrame TakeCapturedFrame(TConnection &link, const QString &data)
 {
@@ -61,9 +47,8 @@ TCapturedFrame TakeCapturedFrame(TConnection &link, const QString &data)
         return result;
 
     const qsizetype n = t.size();
-    const int hi = HexDigit(t[n - 2]);
-    const int lo = HexDigit(t[n - 1]);
-    const bool bad = hi < 0 || lo < 0 || TConnection::CheckSum(t.left(n - 2)) != hi * 16 + lo;
+    const int sum = platform::HexByteAt(t, n - 2);
+    const bool bad = sum < 0 || TConnection::CheckSum(t.left(n - 2)) != sum;
     link.ChecksumError = bad;
     link.ReplyOk = !bad;
     link.ReplyData = n > 12 ? t.mid(10, n - 12) : QString();

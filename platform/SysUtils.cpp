@@ -18,6 +18,28 @@ namespace platform {
 
 // ---------------------------------------------------------------- integers
 
+
+int HexDigitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return -1;
+}
+
+int HexByteAt(const QString &text, qsizetype pos)
+{
+    if (pos < 0 || pos + 2 > text.size())
+        return -1;
+    const int high = HexDigitValue(text.at(pos));
+    const int low = HexDigitValue(text.at(pos + 1));
+    return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
+
 QString IntToHex(std::int64_t value, int digits)
 {
     std::uint64_t bits;
@@ -68,15 +90,8 @@ bool ScanInteger(const QString &text, std::int64_t minValue, std::int64_t maxVal
                          : (std::uint64_t(1) << hexBits) - 1)
         : (negative ? std::uint64_t(-(minValue + 1)) + 1 : std::uint64_t(maxValue));
     for (; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (hex && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
+        const int digit = HexDigitValue(text[i]);
+        if (digit < 0 || (!hex && digit > 9))
             return false;
         const unsigned base = hex ? 16 : 10;
         if (magnitude > (limit - digit) / base)

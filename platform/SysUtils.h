@@ -13,6 +13,12 @@ namespace platform {
 // taken without its sign, is still the time of day (-1.25 is 29.12.1899 6:00).
 using TDateTime = double;
 
+// The value of one hexadecimal digit (either case), -1 for any other character.
+int HexDigitValue(QChar c);
+// The byte written as two hexadecimal digits at `pos`, -1 when the text has
+// no such pair there.
+int HexByteAt(const QString &text, qsizetype pos);
+
 // Upper-case hexadecimal, at least `digits` digits ("0A" for 10, 2). A negative
 // value is written in two's complement: 32 bits when it fits an int
 // (-1 gives "FFFFFFFF"), else 64 bits.

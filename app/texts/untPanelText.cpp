@@ -5,6 +5,7 @@
 
 #include "platform/Cp1251.h"
 #include "platform/Exceptions.h"
+#include "platform/SysUtils.h"
 
 namespace {
 
@@ -67,20 +68,6 @@ const std::array<QChar, 256> &Letters()
     return letters;
 }
 
-const char HexDigits[] = "0123456789ABCDEF";
-
-int HexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    return -1;
-}
-
 } // namespace
 
 QString TextToLcdCodes(const QString &text)
@@ -94,8 +81,7 @@ QString TextToLcdCodes(const QString &text)
             code = it.value();
         else if (!platform::ToCp1251(c, code))
             code = '?';
-        result += QLatin1Char(HexDigits[code >> 4]);
-        result += QLatin1Char(HexDigits[code & 0x0F]);
+        result += platform::IntToHex(code, 2);
     }
     result += QStringLiteral("00");
     return result;
@@ -106,11 +92,9 @@ QString LcdCodesToText(const QString &codes)
     QString text;
     const auto &letters = Letters();
     for (int i = 0; i + 1 < codes.size(); i += 2) {
-        const int high = HexDigit(codes.at(i));
-        const int low = HexDigit(codes.at(i + 1));
-        if (high < 0 || low < 0)
+        const int code = platform::HexByteAt(codes, i);
+        if (code < 0)
             throw platform::InvalidInteger(QStringLiteral("0x") + codes.mid(i, 2));
-        const int code = high * 16 + low;
         if (code == 0)
             break;
         text += letters[code];
