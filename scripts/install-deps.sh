@@ -14,8 +14,9 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # a font with Cyrillic for the offscreen and X11 platforms
   fontconfig fonts-dejavu-core
-  # a virtual X display for looking at the real windows headless
-  xvfb xauth
+  # a virtual X display and its window lister, for starting the real
+  # programs headless
+  xvfb xauth x11-utils
 )
 
 missing=()
