@@ -8,10 +8,12 @@
 #include <tuple>
 #include <vector>
 
+#include "app/untGridsDataList.h"
 #include "dialogs/untProgress.h"
 #include "grid/Tmultigrid.h"
 #include "platform/Application.h"
 #include "platform/CGauge.h"
+#include "platform/Exceptions.h"
 #include "support/LinkRig.h"
 #include "support/UiRecorder.h"
 #include "tables/untDGridsData.h"
@@ -315,6 +317,24 @@ TEST_F(DGridsData, ShortRepliesLeaveTheCellsAndFail)
     EXPECT_FALSE(d.Read(false));
     EXPECT_EQ(Link.LastTable, TabText);
     EXPECT_TRUE(Changes.empty());
+
+    // A record too long for one number is a conversion error; the read is
+    // not reported as done.
+    Panel.Faults = {Fault::Answer(TConnection::Frame("00003901010102030405").toLatin1())};
+    EXPECT_THROW(d.Read(false), platform::EConvertError);
+    EXPECT_FALSE(Link.Done);
+    EXPECT_TRUE(Changes.empty());
+}
+
+TEST_F(DGridsData, TheMainWindowsListOwnsIt)
+{
+    TGridsDataList list;
+    Make();
+    TDGridsData *d = Object.release();
+    list.Own(3 + 2, d);
+    EXPECT_EQ(list.Table(5), d);
+    list.FreeTables();
+    EXPECT_EQ(list.Table(5), nullptr);
 }
 
 TEST_F(DGridsData, CancelWhileARequestWaitsFailsWithTheTable)
