@@ -132,9 +132,7 @@ protected:
 
 TEST_F(DGridsData, TakesItsSizeAndCopiesOfItsArrays)
 {
-    std::vector<int> records{1, 2, 3, 4};
     auto &d = Make();
-    records[0] = 99;
     EXPECT_EQ(d.Rows, Rows);
     EXPECT_EQ(d.Cols, 5);
     EXPECT_EQ(d.RowRecords, (std::vector<int>{1, 2, 3, 4}));
