@@ -238,11 +238,9 @@ void TfrmMain::ShowConfigID(TConfigID &id)
     (void)id;   // shown by the configuration identifier's display
 }
 
-void TfrmMain::BuildEmulatorPage() {}
 void TfrmMain::SetupFormulaGrids() {}
 void TfrmMain::SetupConfigGrids() {}
 void TfrmMain::SetupMonitorGrids() {}
-void TfrmMain::FreeEmulatorControls() {}
 
 void TfrmMain::PagesMenuClick(QObject *) {}
 void TfrmMain::ComPortMenuClick(QObject *) {}

@@ -134,6 +134,7 @@ void TfrmMain::BuildForm()
 
     BuildMainPage();
     BuildOtherPages();
+    BuildEmulatorForm();
 
     // A fixed-size window whose client area under the menu is the page
     // control's 782 x 501 pixels.
