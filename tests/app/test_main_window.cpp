@@ -17,10 +17,13 @@
 #include <gtest/gtest.h>
 
 #include "app/untMain.h"
+#include "dialogs/untAbout.h"
+#include "dialogs/untAddArg.h"
 #include "dialogs/untProgress.h"
 #include "dialogs/untRewrite.h"
 #include "dialogs/untSaveOnExit.h"
 #include "dialogs/untSuccess.h"
+#include "dialogs/untWrongArgs.h"
 #include "grid/Tmultigrid.h"
 #include "link/untConnection.h"
 #include "model/untZulen.h"
@@ -58,6 +61,10 @@ protected:
         FreeForms();
         EXPECT_EQ(frmMain, nullptr);
         EXPECT_EQ(frmProgress, nullptr);
+        EXPECT_EQ(frmAddArg, nullptr);
+        EXPECT_EQ(frmWrongArgs, nullptr);
+        EXPECT_EQ(frmAbout, nullptr);
+        EXPECT_EQ(frmSuccess, nullptr);
     }
 
     UiRecorder &Ui() { return UiRecorder::Instance(); }
@@ -92,6 +99,19 @@ TEST_F(MainWindow, FormsAreCreatedOnceInOrder)
     EXPECT_NE(frmRewrite, nullptr);
     EXPECT_NE(frmSaveOnExit, nullptr);
     EXPECT_EQ(W().objectName(), QStringLiteral("frmMain"));
+    ASSERT_NE(frmWrongArgs, nullptr);
+    // Created after the main window set the title, which it shows.
+    ASSERT_NE(frmAbout, nullptr);
+    EXPECT_EQ(frmAbout->lblName->text(), platform::TApplication::Instance().Title);
+    EXPECT_FALSE(frmAbout->lblName->text().isEmpty());
+    // The argument picker reads the loop types of the main window's model.
+    ASSERT_NE(frmAddArg, nullptr);
+    W().Zulen->GetBus(2)->Type = btLogic;
+    frmAddArg->SetMode(1);
+    EXPECT_EQ(frmAddArg->KeyList.last(), QStringLiteral("ЛК_03"));
+    W().Zulen->GetBus(2)->Type = btFire2;
+    frmAddArg->SetMode(1);
+    EXPECT_EQ(frmAddArg->KeyList.last(), QStringLiteral(" К_ПОЖАР"));
 }
 
 TEST_F(MainWindow, TitleCaptionAndSize)
