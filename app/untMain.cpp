@@ -14,13 +14,10 @@
 #include <QTimer>
 
 #include "app/Edition.h"
-#include "dialogs/untAbout.h"
-#include "dialogs/untAddArg.h"
 #include "dialogs/untProgress.h"
 #include "dialogs/untRewrite.h"
 #include "dialogs/untSaveOnExit.h"
 #include "dialogs/untSuccess.h"
-#include "dialogs/untWrongArgs.h"
 #include "grid/Tmultigrid.h"
 #include "link/untConnection.h"
 #include "model/untZulen.h"
@@ -46,6 +43,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     frmMain = this;
     setObjectName(QStringLiteral("frmMain"));
     BuildForm();
+    BindConfigIDControls();
     FormCreate();
 }
 
@@ -53,6 +51,7 @@ TfrmMain::~TfrmMain()
 {
     // Whatever the close handler did not release goes now, the link first
     // so that no frame reaches a half-freed window.
+    delete FConfigIDHandlers;   // no identifier or description handler while the controls go
     if (VaCapture)
         VaCapture->SetActive(false);
     for (QTimer *timer : {tmrMonitor, tmrCalc, tmrTimer})
@@ -236,14 +235,11 @@ void TfrmMain::SetupPermissionGrids()
     }
 }
 
-void TfrmMain::ShowConfigID(TConfigID &id)
-{
-    (void)id;   // shown by the configuration identifier's display
-}
-
+void TfrmMain::BuildEmulatorPage() {}
 void TfrmMain::SetupFormulaGrids() {}
 void TfrmMain::SetupConfigGrids() {}
 void TfrmMain::SetupMonitorGrids() {}
+void TfrmMain::FreeEmulatorControls() {}
 
 void TfrmMain::PagesMenuClick(QObject *) {}
 void TfrmMain::ComPortMenuClick(QObject *) {}
@@ -364,21 +360,14 @@ void CreateForms()
     // The main window first: its creation handler runs before any dialog
     // exists.
     new TfrmMain;
-    // The argument picker offers the logic keys of the loops that are logic
-    // loops in the panel model at the time it is prepared.
-    frmAddArg = new TfrmAddArg;
-    frmAddArg->BusType = [](int bus) -> std::uint8_t {
-        const TBus *b = frmMain && frmMain->Zulen ? frmMain->Zulen->GetBus(bus) : nullptr;
-        return b ? b->Type : btFire2;
-    };
+    // TfrmAddArg is created here once it is part of the program.
     // The progress window works on the main window, its link and capture;
     // it is freed with the main window.
     frmProgress = new TfrmProgress(frmMain);
     frmProgress->Connection = frmMain->Connection.get();
     frmProgress->Capture = frmMain->VaCapture;
-    frmWrongArgs = new TfrmWrongArgs;
-    // The about window shows the title the main window has set.
-    frmAbout = new TfrmAbout;
+    // TfrmWrongArgs and TfrmAbout are created here, in this order, once they
+    // are part of the program.
     frmSuccess = new TfrmSuccess;
     frmRewrite = new TfrmRewrite;
     frmSaveOnExit = new TfrmSaveOnExit;
@@ -392,12 +381,6 @@ void FreeForms()
     frmRewrite = nullptr;
     delete frmSuccess;
     frmSuccess = nullptr;
-    delete frmAbout;
-    frmAbout = nullptr;
-    delete frmWrongArgs;
-    frmWrongArgs = nullptr;
-    delete frmAddArg;
-    frmAddArg = nullptr;
     delete frmMain;   // clears frmMain; frees the progress window with it
 }
 

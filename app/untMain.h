@@ -17,6 +17,7 @@
 class QAction;
 class QActionGroup;
 class QComboBox;
+class QDateTime;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -185,21 +186,6 @@ public:
     QLineEdit *edtSend = nullptr;
     QPushButton *btnSend = nullptr;
 
-    // "Эмулятор": the designed part of the page. The per-loop and per-key
-    // controls are built at run time (EmuControls); the fault and fire key
-    // controls and the front-panel lights are designed and entered there too.
-    QGroupBox *gbx_Emu_Buses = nullptr;
-    QGroupBox *gbx_Emu_Keys = nullptr;
-    QGroupBox *gbx_Emu_BusKeys = nullptr;
-    QWidget *pnl_Emu_Zulen = nullptr;
-    QPushButton *btn_Emu_ResetFire = nullptr;
-    // The hidden store of 18 x 18 icons that the run-time controls copy.
-    QWidget *pnlInvisible = nullptr;
-    QLabel *img_LightOn = nullptr, *img_LightOff = nullptr, *img_SoundOn = nullptr, *img_SoundOff = nullptr,
-           *img_PPIOn = nullptr, *img_PPIOff = nullptr, *img_DscOut = nullptr;
-    QLabel *imgLED_Gray = nullptr, *imgLED_Green = nullptr, *imgLED_Red = nullptr, *imgLED_Teal = nullptr,
-           *imgLED_Blue = nullptr, *imgLED_Yellow = nullptr, *imgLED_Skyblue = nullptr, *imgLED_Orange = nullptr;
-
     // Components: the serial port, its frame capture and the three timers
     // (monitor 100 ms, emulator calculation 200 ms, key timers 1 s).
     platform::TVaComm *VaComPort = nullptr;
@@ -256,27 +242,36 @@ public:
     // request in flight and stored in the link.
     void VaCaptureMessage(QObject *Sender, const QString &Data);
 
-    // ---- Emulator page -----------------------------------------------------
-
-    // Change handler of the loop state combos (Sender: the combo; anything
-    // else does nothing): the loop's state from the combo's text.
-    void EmuBusStateChange(QObject *Sender);
-    // Click handlers of the short and break buttons of keys 0..11 (Sender:
-    // the button): the key's output fault from the button's state.
-    void EmuKeyShortClick(QObject *Sender);
-    void EmuKeyBreakClick(QObject *Sender);
-    void btn_Emu_ResetFireClick(QObject *Sender);
-    // tmrCalc: one emulator step; tmrTimer: one second for every key.
-    void tmrCalcTimer();
-    void tmrTimerTimer();
-    // The emulator's part of a page change: both emulator timers run exactly
-    // while the emulator page is the active page, and entering it takes every
-    // loop's state from its combo again. The page control's change handler
-    // calls it.
-    void EmulatorPageChange();
-
     // Whether saving is possible now (btnSave's own enabled state).
     bool SaveEnabled() const;
+
+    // ---- Configuration identifier and description ---------------------------
+
+    // Dates[i] = the two characters of `data` from position 2i (shorter or
+    // empty fields where the text ends early).
+    static void SplitConfigIDDates(TConfigID &id, const QString &data);
+    // Reads panel table 03, records 01 to 03, into ConfigID and shows it; the
+    // identifier changes only when all three replies are good. False with
+    // LastTable = tcConfigID on a missing or malformed reply; true (nothing
+    // changed) when the exchange was aborted.
+    bool ReadConfigID();
+    // Writes the three records, each read back and sent again until the
+    // reply begins with the data written (at most three sends). False with
+    // LastTable = tcConfigID. The configurator edition writes nothing.
+    bool WriteConfigID();
+    // Stamps of a save (before the file is written; call ShowConfigID when it
+    // has been closed) and of a write to the panel (shows the identifier; the
+    // caller then runs WriteConfigID). The configurator edition stamps
+    // nothing.
+    void StampConfigIDSave(const QString &path, const QDateTime &now);
+    void StampConfigIDWrite(const QDateTime &now);
+    // The identifier as a configuration file holds it, then shown.
+    void LoadConfigID(const QString &dates, const QString &fileName, const QString &text);
+
+    void edtConfigID_TextExit(QObject *Sender);
+    void memDescriptionChange(QObject *Sender);
+    void btnInsertDateClick(QObject *Sender);
+    void btnInsertTimeClick(QObject *Sender);
 
     // An exchange with the panel or an emulator step in progress. Every
     // exchange handler holds one while it runs: closing the window in the
@@ -305,14 +300,15 @@ private:
     void BuildMenu();
     void BuildMainPage();
     void BuildOtherPages();
-    void BuildEmulatorForm();
     void SetupPermissionGrids();
     void CancelRunningExchange();
+    void BindConfigIDControls();
 
     int FRunningOperations = 0;
     bool FCloseWhenIdle = false;
     bool FReleased = false;
     bool FAskingToSave = false;
+    QObject *FConfigIDHandlers = nullptr;
 };
 
 // The program's one main window, set before its creation handler runs.
