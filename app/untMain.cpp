@@ -14,10 +14,13 @@
 #include <QTimer>
 
 #include "app/Edition.h"
+#include "dialogs/untAbout.h"
+#include "dialogs/untAddArg.h"
 #include "dialogs/untProgress.h"
 #include "dialogs/untRewrite.h"
 #include "dialogs/untSaveOnExit.h"
 #include "dialogs/untSuccess.h"
+#include "dialogs/untWrongArgs.h"
 #include "grid/Tmultigrid.h"
 #include "link/untConnection.h"
 #include "model/untZulen.h"
@@ -235,11 +238,9 @@ void TfrmMain::SetupPermissionGrids()
     }
 }
 
-void TfrmMain::BuildEmulatorPage() {}
 void TfrmMain::SetupFormulaGrids() {}
 void TfrmMain::SetupConfigGrids() {}
 void TfrmMain::SetupMonitorGrids() {}
-void TfrmMain::FreeEmulatorControls() {}
 
 void TfrmMain::PagesMenuClick(QObject *) {}
 void TfrmMain::ComPortMenuClick(QObject *) {}
@@ -360,14 +361,21 @@ void CreateForms()
     // The main window first: its creation handler runs before any dialog
     // exists.
     new TfrmMain;
-    // TfrmAddArg is created here once it is part of the program.
+    // The argument picker offers the logic keys of the loops that are logic
+    // loops in the panel model at the time it is prepared.
+    frmAddArg = new TfrmAddArg;
+    frmAddArg->BusType = [](int bus) -> std::uint8_t {
+        const TBus *b = frmMain && frmMain->Zulen ? frmMain->Zulen->GetBus(bus) : nullptr;
+        return b ? b->Type : btFire2;
+    };
     // The progress window works on the main window, its link and capture;
     // it is freed with the main window.
     frmProgress = new TfrmProgress(frmMain);
     frmProgress->Connection = frmMain->Connection.get();
     frmProgress->Capture = frmMain->VaCapture;
-    // TfrmWrongArgs and TfrmAbout are created here, in this order, once they
-    // are part of the program.
+    frmWrongArgs = new TfrmWrongArgs;
+    // The about window shows the title the main window has set.
+    frmAbout = new TfrmAbout;
     frmSuccess = new TfrmSuccess;
     frmRewrite = new TfrmRewrite;
     frmSaveOnExit = new TfrmSaveOnExit;
@@ -381,6 +389,12 @@ void FreeForms()
     frmRewrite = nullptr;
     delete frmSuccess;
     frmSuccess = nullptr;
+    delete frmAbout;
+    frmAbout = nullptr;
+    delete frmWrongArgs;
+    frmWrongArgs = nullptr;
+    delete frmAddArg;
+    frmAddArg = nullptr;
     delete frmMain;   // clears frmMain; frees the progress window with it
 }
 

@@ -186,6 +186,21 @@ public:
     QLineEdit *edtSend = nullptr;
     QPushButton *btnSend = nullptr;
 
+    // "Эмулятор": the designed part of the page. The per-loop and per-key
+    // controls are built at run time (EmuControls); the fault and fire key
+    // controls and the front-panel lights are designed and entered there too.
+    QGroupBox *gbx_Emu_Buses = nullptr;
+    QGroupBox *gbx_Emu_Keys = nullptr;
+    QGroupBox *gbx_Emu_BusKeys = nullptr;
+    QWidget *pnl_Emu_Zulen = nullptr;
+    QPushButton *btn_Emu_ResetFire = nullptr;
+    // The hidden store of 18 x 18 icons that the run-time controls copy.
+    QWidget *pnlInvisible = nullptr;
+    QLabel *img_LightOn = nullptr, *img_LightOff = nullptr, *img_SoundOn = nullptr, *img_SoundOff = nullptr,
+           *img_PPIOn = nullptr, *img_PPIOff = nullptr, *img_DscOut = nullptr;
+    QLabel *imgLED_Gray = nullptr, *imgLED_Green = nullptr, *imgLED_Red = nullptr, *imgLED_Teal = nullptr,
+           *imgLED_Blue = nullptr, *imgLED_Yellow = nullptr, *imgLED_Skyblue = nullptr, *imgLED_Orange = nullptr;
+
     // Components: the serial port, its frame capture and the three timers
     // (monitor 100 ms, emulator calculation 200 ms, key timers 1 s).
     platform::TVaComm *VaComPort = nullptr;
@@ -242,6 +257,25 @@ public:
     // request in flight and stored in the link.
     void VaCaptureMessage(QObject *Sender, const QString &Data);
 
+    // ---- Emulator page -----------------------------------------------------
+
+    // Change handler of the loop state combos (Sender: the combo; anything
+    // else does nothing): the loop's state from the combo's text.
+    void EmuBusStateChange(QObject *Sender);
+    // Click handlers of the short and break buttons of keys 0..11 (Sender:
+    // the button): the key's output fault from the button's state.
+    void EmuKeyShortClick(QObject *Sender);
+    void EmuKeyBreakClick(QObject *Sender);
+    void btn_Emu_ResetFireClick(QObject *Sender);
+    // tmrCalc: one emulator step; tmrTimer: one second for every key.
+    void tmrCalcTimer();
+    void tmrTimerTimer();
+    // The emulator's part of a page change: both emulator timers run exactly
+    // while the emulator page is the active page, and entering it takes every
+    // loop's state from its combo again. The page control's change handler
+    // calls it.
+    void EmulatorPageChange();
+
     // Whether saving is possible now (btnSave's own enabled state).
     bool SaveEnabled() const;
 
@@ -273,6 +307,35 @@ public:
     void btnInsertDateClick(QObject *Sender);
     void btnInsertTimeClick(QObject *Sender);
 
+    // ---- Column codecs of the settings grids ---------------------------------
+
+    // Readers and writers of the columns whose panel tables do not hold one
+    // byte a cell; the device-table objects call them (arguments as
+    // TColumnReader and TColumnWriter). A malformed reply or a cell value
+    // that does not fit its panel field raises the conversion error and
+    // changes nothing. The logging writers (texts, passwords, communicator)
+    // queue their writes on VerifyRequests and VerifyData.
+    void ReadBusTypeColumn(TMultiGrid *grid, int col, int row, int count, const QString &reply);
+    void WriteBusTypeColumn(TMultiGrid *grid, int col, int row, int count, QString &header, QString &data);
+    void ReadTextColumn(TMultiGrid *grid, int col, int row, int count, const QString &reply);
+    void WriteTextColumn(TMultiGrid *grid, int col, int row, int count, QString &header, QString &data);
+    void ReadBusEnableColumn(TMultiGrid *grid, int col, int row, int count, const QString &reply);
+    void WriteBusEnableColumn(TMultiGrid *grid, int col, int row, int count, QString &header, QString &data);
+    void ReadKeyConnectColumn(TMultiGrid *grid, int col, int row, int count, const QString &reply);
+    void SkipWriteColumn(TMultiGrid *grid, int col, int row, int count, QString &header, QString &data);
+    void ReadPasswordColumn(TMultiGrid *grid, int col, int row, int count, const QString &reply);
+    void WritePasswordColumn(TMultiGrid *grid, int col, int row, int count, QString &header, QString &data);
+    void ReadRM6SettingsColumn(TMultiGrid *grid, int col, int row, int count, const QString &reply);
+    void WriteRM6SettingsColumn(TMultiGrid *grid, int col, int row, int count, QString &header, QString &data);
+    void WriteRM6EventsColumn(TMultiGrid *grid, int col, int row, int count, QString &header, QString &data);
+    void ReadTimeDateColumn(TMultiGrid *grid, int col, int row, int count, const QString &reply);
+    void WriteTimeDateColumn(TMultiGrid *grid, int col, int row, int count, QString &header, QString &data);
+    // The panel record of a grid row, from the grid's device-table object
+    // (GridsData entry 3 + the grid's Tag); the list error when it has none.
+    int CodecRecord(TMultiGrid *grid, int row) const;
+    // Queues a write for the verification after a whole-configuration write.
+    void LogVerifiedWrite(const QString &header, const QString &data);
+
     // An exchange with the panel or an emulator step in progress. Every
     // exchange handler holds one while it runs: closing the window in the
     // meantime cancels the exchange and closes once the last one has ended,
@@ -300,6 +363,7 @@ private:
     void BuildMenu();
     void BuildMainPage();
     void BuildOtherPages();
+    void BuildEmulatorForm();
     void SetupPermissionGrids();
     void CancelRunningExchange();
     void BindConfigIDControls();
