@@ -24,7 +24,9 @@
 #include <functional>
 #include <vector>
 
+class TBus;
 class TConnection;
+class TFGridsData;
 class TMultiGrid;
 class TMultiCell;
 
@@ -114,4 +116,112 @@ protected:
     bool WriteAndCheck(int col, const QString &header, const QString &data, bool logged);
     // Marks the column's table as failed and returns false.
     bool Fail(int col);
+};
+
+// The loop current levels grid: after a read, the title of every loop whose
+// levels (as the grid shows them, in mA) lie outside their permitted ranges
+// turns red. Fire loops are tested in columns 1 to 7, logic loops in columns
+// 8 to 13. The marks stay until the next read.
+class TDBLvlsGridsData : public TDGridsData
+{
+public:
+    // The base arguments followed by the loop shown in each row (an entry a
+    // row; the loops are not owned).
+    TDBLvlsGridsData(TMultiGrid *grid, TConnection *link, const QString &title, bool standalone, bool switchKeys,
+                     bool exported, const std::vector<int> &rowRecords, const QStringList &colNames,
+                     const std::vector<bool> &blockRead, const std::vector<bool> &blockWrite,
+                     const std::vector<TColumnReader> &readers, const std::vector<TColumnWriter> &writers,
+                     QStringList *verifyRequests, QStringList *verifyData, const std::vector<TBus *> &buses);
+    ~TDBLvlsGridsData() override;
+
+    std::vector<TBus *> Buses;
+
+    // The base read; when it succeeds, CheckLevels. Levels out of range are
+    // only marked: the read still counts as successful.
+    bool Read(bool batch) override;
+    // Resets every row title to the window text colour, then marks red the
+    // rows with a level outside its range (a level whose text is not a
+    // number is out of range). True when no row was marked.
+    bool CheckLevels();
+
+    // Columns of the levels grid.
+    enum : int {
+        lcMaxOpen = 1,
+        lcAttentionMinus,
+        lcNormMinus,
+        lcNorm,
+        lcNormPlus,
+        lcAttentionPlus,
+        lcMinShort,
+        lcMaxOpenLog,
+        lcMaxL1,
+        lcMaxL4 = lcMaxL1 + 3,
+        lcMinShortLog,
+    };
+    // The permitted range [lo, hi] of column `col` given the values (in mA)
+    // of the column on its left (`prev`, 0 for column 1), on its right
+    // (`next`, 0 for column 13) and of "Норма" (`norm`). False for a column
+    // that has no range.
+    static bool LevelRange(int col, double prev, double next, double norm, double &lo, double &hi);
+};
+
+// The two grids of the optional RM-6 telephone communicator: every operation
+// first asks the panel (record 1 of the equipment-check table) whether the
+// communicator is installed. Within a longer sequence an absent communicator
+// is skipped silently; for the page alone it is reported.
+class TDRM6GridsData : public TDGridsData
+{
+public:
+    using TDGridsData::TDGridsData;
+    ~TDRM6GridsData() override;
+
+    // The answer of the last probe.
+    bool Installed = false;
+
+    // False when the probe (LastTable = the equipment-check table) or a
+    // table failed. Done is set only when the tables were read or written,
+    // or, within a longer sequence, skipped.
+    bool Read(bool batch) override;
+    bool Write(bool batch) override;
+    // Probe (one step of the gauge when it answers): the base count + 1 when
+    // the communicator is installed, else 0 (also when the probe failed).
+    int ReadCount(bool batch) override;
+    int WriteCount(bool batch) override;
+
+private:
+    // The count of ReadCount or WriteCount; `probed` tells whether the probe
+    // answered.
+    int ProbedCount(bool write, bool batch, bool &probed);
+    bool Run(bool write, bool batch);
+};
+
+// The loop settings grid: when its page alone is read or written, every key
+// formula is read or written along with it.
+class TDBusesGridsData : public TDGridsData
+{
+public:
+    // The base arguments followed by the formula objects of the main, logic
+    // and special keys, in this order (not owned).
+    TDBusesGridsData(TMultiGrid *grid, TConnection *link, const QString &title, bool standalone, bool switchKeys,
+                     bool exported, const std::vector<int> &rowRecords, const QStringList &colNames,
+                     const std::vector<bool> &blockRead, const std::vector<bool> &blockWrite,
+                     const std::vector<TColumnReader> &readers, const std::vector<TColumnWriter> &writers,
+                     QStringList *verifyRequests, QStringList *verifyData,
+                     const std::vector<TFGridsData *> &formulaGrids);
+    ~TDBusesGridsData() override;
+
+    static constexpr int FormulaGridCount = 3;
+    std::vector<TFGridsData *> FormulaGrids;
+
+    // The base operation, then, when `batch` is false, every formula row in
+    // order; false when a table or a formula failed (LastTable names it).
+    bool Read(bool batch) override;
+    bool Write(bool batch) override;
+    // The base count, plus two steps a formula row when `batch` is false.
+    int ReadCount(bool batch) override;
+    int WriteCount(bool batch) override;
+
+private:
+    bool Formulas(bool write);
+    int FormulaSteps(bool batch) const;
 };
