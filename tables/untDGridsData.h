@@ -136,8 +136,8 @@ public:
 
     std::vector<TBus *> Buses;
 
-    // The base read; when it succeeds, CheckLevels. Levels out of range are
-    // only marked: the read still counts as successful.
+    // The base read; when it has read every column, CheckLevels. Levels out
+    // of range are only marked: the read still counts as successful.
     bool Read(bool batch) override;
     // Resets every row title to the window text colour, then marks red the
     // rows with a level outside its range (a level whose text is not a

@@ -37,7 +37,9 @@ TDBLvlsGridsData::~TDBLvlsGridsData() = default;
 bool TDBLvlsGridsData::Read(bool batch)
 {
     const bool result = TDGridsData::Read(batch);
-    if (result)
+    // Only a complete read is checked: after a cancel between columns the
+    // grid mixes new levels with old ones, and the marks stay as they were.
+    if (result && Link->Done)
         CheckLevels();
     return result;
 }

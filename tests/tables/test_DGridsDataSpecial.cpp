@@ -267,10 +267,27 @@ TEST_F(LevelsCheck, AReadMarksAndUnmarksTheLoops)
     EXPECT_TRUE(Marked(1));
     EXPECT_TRUE(Marked(3));
 
-    // The next read with good levels clears them.
+    // So does a read cancelled between two columns.
     rig.Link.Aborted = false;
     rig.Capture.SetActive(true);
+    Grid.OnCellsTagChange = [&](QObject *, TMultiCell *, int col, int row, int value) {
+        Grid.Cells(col, row)->SetText(LevelText(value));
+        if (col == 2 && row == Rows - 1)
+            rig.Link.Aborted = true;
+    };
     EXPECT_TRUE(d->Read(false));
+    EXPECT_FALSE(rig.Link.Done);
+    EXPECT_EQ(Grid.Cells(2, 1)->Text(), Local("3.0")); // the good level is read
+    EXPECT_TRUE(Marked(1));
+    EXPECT_TRUE(Marked(3));
+
+    // The next complete read with good levels clears them.
+    Grid.OnCellsTagChange = [this](QObject *, TMultiCell *, int col, int row, int value) {
+        Grid.Cells(col, row)->SetText(LevelText(value));
+    };
+    rig.Link.Aborted = false;
+    EXPECT_TRUE(d->Read(false));
+    EXPECT_TRUE(rig.Link.Done);
     for (int r = 0; r < Rows; ++r)
         EXPECT_FALSE(Marked(r)) << r;
 }
