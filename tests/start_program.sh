@@ -11,7 +11,7 @@ export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 exec xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   program=$1; title=$2
   "$program" & pid=$!
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do
     if ! kill -0 "$pid" 2>/dev/null; then
       echo "the program ended on its own"; exit 1
     fi

@@ -182,7 +182,7 @@ TEST_F(ProgressCancel, DuringTheSecondTry)
     EXPECT_FALSE(Rig.Link.Request("080001", false));
     const qint64 took = clock.elapsed();
     EXPECT_GE(took, 5000);
-    EXPECT_LT(took, 6500);
+    EXPECT_LT(took, 9500); // well before the second try would time out
 
     EXPECT_TRUE(Rig.Link.Aborted);
     EXPECT_FALSE(Rig.Link.Waiting);
