@@ -127,8 +127,7 @@ bool TDBLvlsGridsData::CheckLevels()
             const bool usesNorm = j == lcAttentionMinus || j == lcAttentionPlus;
             const std::optional<double> v = value(j, r);
             const std::optional<double> p = usesPrev ? value(j - 1, r) : 0.0;
-            const std::optional<double> x =
-                !usesNext ? 0.0 : (j == lcMinShortLog ? std::optional<double>(0.0) : value(j + 1, r));
+            const std::optional<double> x = usesNext ? value(j + 1, r) : 0.0;
             const std::optional<double> n = usesNorm ? value(lcNorm, r) : 0.0;
             double lo = 0;
             double hi = 0;
