@@ -32,7 +32,7 @@ QComboBox *MakeList(QWidget *parent, const char *name, int left, int top, int vi
 {
     auto *list = new QComboBox(parent);
     list->setObjectName(QLatin1String(name));
-    list->setGeometry(left, top, 82, 21);
+    list->setGeometry(left, top, 80, 21);
     list->setEditable(false);   // only the list's own items
     list->setMaxVisibleItems(visibleItems);
     return list;
@@ -42,7 +42,7 @@ QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, int le
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
-    label->setGeometry(left, top, 60, 13);
+    label->setGeometry(left, top, 66, 13);
     return label;
 }
 
@@ -63,10 +63,10 @@ TfrmAddArg::TfrmAddArg(QWidget *parent)
     bvlArg->setMidLineWidth(1);
     bvlArg->setGeometry(0, 0, 162, 109);
 
-    lblArg = MakeLabel(this, "lblArg", QStringLiteral("Шлейф:"), 10, 16);
-    cbxArg = MakeList(this, "cbxArg", 72, 12, 26);
-    lblStatus = MakeLabel(this, "lblStatus", QStringLiteral("Состояние:"), 10, 46);
-    cbxStatus = MakeList(this, "cbxStatus", 72, 42, 16);
+    lblArg = MakeLabel(this, "lblArg", QStringLiteral("Шлейф:"), 6, 16);
+    cbxArg = MakeList(this, "cbxArg", 74, 12, 26);
+    lblStatus = MakeLabel(this, "lblStatus", QStringLiteral("Состояние:"), 6, 46);
+    cbxStatus = MakeList(this, "cbxStatus", 74, 42, 16);
     btnOK = dialogs::MakeButton(*this, QStringLiteral("btnOK"), QStringLiteral("ОК"), 8, 76);
     btnCancel = dialogs::MakeButton(*this, QStringLiteral("btnCancel"), QStringLiteral("Отмена"), 84, 76);
     btnOK->setDefault(true);

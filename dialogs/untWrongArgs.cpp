@@ -1,5 +1,6 @@
 #include "dialogs/untWrongArgs.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -10,6 +11,25 @@
 #include "platform/UiHooks.h"
 
 TfrmWrongArgs *frmWrongArgs = nullptr;
+
+namespace {
+
+// Makes a word-wrapped label's text fit its fixed area: where the screen's
+// font is wider than the window was laid out for, the font gets smaller.
+void FitText(QLabel &label)
+{
+    QFont font = label.font();
+    for (qreal size = font.pointSizeF(); size > 5; size -= 0.5) {
+        font.setPointSizeF(size);
+        const QRect needed = QFontMetrics(font).boundingRect(
+            QRect(0, 0, label.width(), 10000), Qt::AlignCenter | Qt::TextWordWrap, label.text());
+        if (needed.height() <= label.height() && needed.width() <= label.width())
+            break;
+    }
+    label.setFont(font);
+}
+
+} // namespace
 
 TfrmWrongArgs::TfrmWrongArgs(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -80,6 +100,7 @@ void TfrmWrongArgs::FormCreate()
     mgdWrongArgs->Cells(1, 0)->SetText(QStringLiteral("Ошибок"));
     lblMsg->setText(MessageText());
     lblMsg->setToolTip(MessageText());
+    FitText(*lblMsg);
 }
 
 void TfrmWrongArgs::ClearEntries()

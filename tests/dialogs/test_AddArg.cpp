@@ -68,6 +68,9 @@ TEST_F(AddArg, LookAndListsAtCreation)
     EXPECT_NEAR(Dialog.width(), 162, 4);
     EXPECT_NEAR(Dialog.height(), 109, 4);
     EXPECT_EQ(Dialog.lblStatus->text(), QStringLiteral("Состояние:"));
+    for (QLabel *label : {Dialog.lblArg, Dialog.lblStatus})
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(QStringLiteral("Состояние:")), label->width());
+    EXPECT_LE(Dialog.lblStatus->geometry().right(), Dialog.cbxStatus->x());
     EXPECT_EQ(Dialog.btnOK->text(), QStringLiteral("ОК"));
     EXPECT_TRUE(Dialog.btnOK->isDefault());
     EXPECT_EQ(Dialog.btnCancel->text(), QStringLiteral("Отмена"));

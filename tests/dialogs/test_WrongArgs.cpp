@@ -36,6 +36,9 @@ TEST_F(WrongArgs, FixedTexts)
     EXPECT_TRUE(Dialog.lblMsg->wordWrap());
     EXPECT_EQ(Dialog.lblMsg->size(), QSize(252, 87));
     EXPECT_EQ(Dialog.lblMsg->parentWidget(), Dialog.GroupBox1);
+    const QRect needed = Dialog.lblMsg->fontMetrics().boundingRect(
+        QRect(0, 0, 252, 10000), Qt::AlignCenter | Qt::TextWordWrap, message);
+    EXPECT_LE(needed.height(), 87) << "the whole explanation is readable";
     EXPECT_EQ(Dialog.btnClose->text(), QStringLiteral("OK"));
     EXPECT_TRUE(Dialog.btnClose->isDefault());
 
