@@ -366,7 +366,7 @@ void CreateForms()
     frmAddArg = new TfrmAddArg;
     frmAddArg->BusType = [](int bus) -> std::uint8_t {
         const TBus *b = frmMain && frmMain->Zulen ? frmMain->Zulen->GetBus(bus) : nullptr;
-        return b ? b->Type : btFire2;
+        return b ? b->Type : static_cast<std::uint8_t>(btFire2);
     };
     // The progress window works on the main window, its link and capture;
     // it is freed with the main window.

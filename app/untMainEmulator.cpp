@@ -199,8 +199,8 @@ void TfrmMain::BuildEmulatorForm()
     btn_Emu_ResetFire = Named(new QPushButton(QStringLiteral("Сброс пожара"), pnl_Emu_Zulen), QStringLiteral("btn_Emu_ResetFire"));
     btn_Emu_ResetFire->setGeometry(64, 304, 113, 35);
     btn_Emu_ResetFire->setToolTip(QStringLiteral("Сброс пожара"));
-    ResourceImage(pnl_Emu_Zulen, QStringLiteral("img_Zulen_Plate"), "emu_plate.png", 136, 10);
-    ResourceImage(pnl_Emu_Zulen, QStringLiteral("img_Zulen_Emblem"), "emu_emblem.png", 7, 7);
+    ResourceImage(pnl_Emu_Zulen, QStringLiteral("img_Zulen_Plate"), "emu_plate.jpg", 136, 10);
+    ResourceImage(pnl_Emu_Zulen, QStringLiteral("img_Zulen_Emblem"), "emu_emblem.jpg", 7, 7);
 
     // Decoration between the groups.
     index = 1;

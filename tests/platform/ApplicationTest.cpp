@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QFileInfo>
 #include <QTimer>
 #include <QXmlStreamReader>
@@ -167,7 +168,7 @@ TEST_F(ApplicationTest, RecorderAnswersFileDialogsAndDocuments)
                                                   QStringLiteral("mailto:x@example.org")}));
 }
 
-TEST_F(ApplicationTest, EveryListedPictureIsRegistered)
+TEST_F(ApplicationTest, EveryListedPictureIsRegisteredAndDecodes)
 {
     TApplication::Instance();
     // The resource list beside the sources names what must be reachable.
@@ -178,6 +179,8 @@ TEST_F(ApplicationTest, EveryListedPictureIsRegistered)
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("file")) {
             const QString path = QStringLiteral(":/") + xml.readElementText();
             EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+            // JPEG pictures need the image plugin at run time.
+            EXPECT_FALSE(QImage(path).isNull()) << path.toStdString();
         }
     }
     EXPECT_FALSE(xml.hasError());
