@@ -711,18 +711,6 @@ protected:
         Panel.SetRecord(tcCommands, 1, QByteArray::fromHex("000000"));
     }
 
-    QStringList Bodies() const
-    {
-        QStringList bodies;
-        for (const QString &f : Panel.Frames)
-            bodies << f.left(f.size() - 2);
-        return bodies;
-    }
-    static FakePanel::TFault Reply(const QString &text)
-    {
-        return FakePanel::TFault::Answer(
-            FakePanel::Frame(text + TConnection::CheckSumText(TConnection::CheckSum(text))).toLatin1());
-    }
 
     FakePanel Panel;
 };
@@ -745,7 +733,7 @@ TEST_F(ColumnCodecsPanel, LoopSettingsAreReadAndWrittenThroughTheirCodecs)
     EXPECT_EQ(grid.Cells(8, 0)->Text(), QStringLiteral("Шл") + QChar(u'e') + QStringLiteral("йф 1"));
     EXPECT_EQ(grid.Cells(8, 11)->Text(), QStringLiteral("Шл") + QChar(u'e') + QStringLiteral("йф 12"));
     EXPECT_EQ(Tags(grid, 8), std::vector<int>(12, -1));
-    EXPECT_EQ(Bodies().mid(0, 3), (QStringList{"000024010C", "000011010C", "0000250101"}));
+    EXPECT_EQ(Panel.FrameBodies().mid(0, 3), (QStringList{"000024010C", "000011010C", "0000250101"}));
     EXPECT_EQ(Panel.Frames.size(), 14);
 
     // Edit a type, switch loop 4 off, rename loop 1, and write.
@@ -761,7 +749,7 @@ TEST_F(ColumnCodecsPanel, LoopSettingsAreReadAndWrittenThroughTheirCodecs)
     EXPECT_EQ(Panel.Record(tcBusType, 3), QByteArray(1, char(0x30)));   // the unused bits go as 0
     EXPECT_EQ(Panel.Record(tcBusText, 1), QByteArray::fromHex(TextToLcdCodes(QStringLiteral("Склад")).toLatin1()));
     EXPECT_EQ(Panel.Record(tcCommands, 1), QByteArray::fromHex("020C01"));   // the last loop's command
-    const QStringList bodies = Bodies();
+    const QStringList bodies = Panel.FrameBodies();
     EXPECT_TRUE(bodies.contains(QStringLiteral("000124010C103030102030102030102030")));
     EXPECT_TRUE(bodies.contains(QStringLiteral("0001060101010401")));   // loop 4 off
     EXPECT_TRUE(bodies.contains(QStringLiteral("0001060101010501")));   // loop 5 stays off, as read
@@ -779,7 +767,7 @@ TEST_F(ColumnCodecsPanel, AShortBlockReplyEndsTheReadWithTheConversionErrorAndNo
     TMultiGrid &grid = *table.Grid;
     SetTags(grid, 4, std::vector<int>(12, 0x10));
     // Eleven bytes for twelve loops.
-    Panel.Faults = {Reply(QStringLiteral("000024010C") + QStringLiteral("30").repeated(11))};
+    Panel.Faults = {FakePanel::TFault::Reply(QStringLiteral("000024010C") + QStringLiteral("30").repeated(11))};
     TExchangeCapture capture(W().VaComPort, W().VaCapture);
     EXPECT_THROW(table.Read(false), platform::EConvertError);
     EXPECT_EQ(Tags(grid, 4), std::vector<int>(12, 0x10));

@@ -412,18 +412,6 @@ protected:
         TExchangeCapture capture(W().VaComPort, W().VaCapture);
         return W().WriteConfigID();
     }
-    // Frame bodies as received, without their checksums.
-    QStringList Bodies() const
-    {
-        QStringList bodies;
-        for (const QString &f : Panel.Frames)
-            bodies << f.left(f.size() - 2);
-        return bodies;
-    }
-    static FakePanel::TFault Reply(const QString &text)
-    {
-        return FakePanel::TFault::Answer(FakePanel::Frame(text + TConnection::CheckSumText(TConnection::CheckSum(text))).toLatin1());
-    }
     // The identifier and its display, to see that a failure leaves both.
     QStringList State() const
     {
@@ -440,7 +428,7 @@ protected:
 TEST_F(ConfigIDLinkTest, ReadsTheThreeRecordsAndShowsThem)
 {
     ASSERT_TRUE(Read());
-    EXPECT_EQ(Bodies(), (QStringList{"0000030101", "0000030201", "0000030301"}));
+    EXPECT_EQ(Panel.FrameBodies(), (QStringList{"0000030101", "0000030201", "0000030301"}));
     EXPECT_EQ(Dates(), (QStringList{"13", "12", "26", "17", "05", "09", "01", "02", "03", "04", "05", "06"}));
     EXPECT_EQ(W().ConfigID.FileName, QStringLiteral("Object 12")) << "not padded";
     EXPECT_EQ(W().ConfigID.Text, QStringLiteral("Line 3"));
@@ -468,7 +456,7 @@ TEST_F(ConfigIDLinkTest, BadRepliesChangeNothing)
              p.SetRecord(tcConfigID, 1, QByteArray::fromHex("1312261705090102030405")); }, 1, {}},
         {"empty date record", [](FakePanel &p) { p.SetRecord(tcConfigID, 1, QByteArray()); }, 1, {}},
         {"odd date reply", [](FakePanel &p) {
-             p.Faults = {Reply("000003010113122617050901020304050")}; }, 1, {}},
+             p.Faults = {FakePanel::TFault::Reply("000003010113122617050901020304050")}; }, 1, {}},
         {"error reply for the text", [](FakePanel &p) {
              p.Faults = {{}, {}, FakePanel::TFault::Error("00E0")}; }, 3, {"Ошибка чтения."}},
         {"error reply for the file name", [](FakePanel &p) {
@@ -521,7 +509,7 @@ TEST_F(ConfigIDLinkTest, WriteSendsEachRecordAndChecksItsReadBack)
     }
     const QString name = TextToLcdCodes(QStringLiteral("Object 12"));
     const QString text = TextToLcdCodes(QStringLiteral("Obj 7"));
-    EXPECT_EQ(Bodies(), (QStringList{"0001030101131226170509010203040506", "0000030101",
+    EXPECT_EQ(Panel.FrameBodies(), (QStringList{"0001030101131226170509010203040506", "0000030101",
                                      "0001030201" + name, "0000030201",
                                      "0001030301" + text, "0000030301"}));
     EXPECT_TRUE(Panel.Record(tcConfigID, 1).startsWith(QByteArray::fromHex("131226170509")));
@@ -533,7 +521,7 @@ TEST_F(ConfigIDLinkTest, WriteTriesThreeTimesThenFails)
     if (Configurator)
         GTEST_SKIP() << "the configurator edition writes nothing";
     // The identifier's dates are all "00" at start.
-    const FakePanel::TFault differs = Reply("0000030101" + QString(24, QLatin1Char('9')));
+    const FakePanel::TFault differs = FakePanel::TFault::Reply("0000030101" + QString(24, QLatin1Char('9')));
     const FakePanel::TFault send{};
     struct Case { const char *name; std::deque<FakePanel::TFault> faults; bool ok; int frames; };
     const Case cases[] = {
@@ -558,7 +546,7 @@ TEST_F(ConfigIDLinkTest, WriteSendsMalformedDateFieldsAsZero)
         GTEST_SKIP() << "the configurator edition writes nothing";
     W().LoadConfigID(QStringLiteral("1312x9ff0"), QStringLiteral("f"), QStringLiteral("t"));
     ASSERT_TRUE(Write());
-    EXPECT_EQ(Bodies().at(0), QStringLiteral("0001030101131200FF") + QString(16, QLatin1Char('0')));
+    EXPECT_EQ(Panel.FrameBodies().at(0), QStringLiteral("0001030101131200FF") + QString(16, QLatin1Char('0')));
 }
 
 TEST_F(ConfigIDLinkTest, WriteStampThenWriteRoundTrips)

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "FormsFixture.h"
 #include "app/untMain.h"
 #include "model/untBus.h"
 #include "model/untKey.h"
@@ -33,22 +34,9 @@ QString Two(int n)
     return QString::number(n).rightJustified(2, u'0');
 }
 
-class EmulatorPage : public ::testing::Test
+class EmulatorPage : public FormsFixture
 {
 protected:
-    void SetUp() override
-    {
-        UiRecorder::Instance().Reset();
-        QApplication::setQuitOnLastWindowClosed(false);
-        CreateForms();
-        frmMain->show();
-    }
-    void TearDown() override
-    {
-        FreeForms();
-    }
-
-    TfrmMain &W() { return *frmMain; }
     TZulen &Z() { return *frmMain->Zulen; }
     TEmuControls &C() { return frmMain->EmuControls; }
     static bool Shown(const QWidget *w) { return w && !w->isHidden(); }

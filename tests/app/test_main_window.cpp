@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "FormsFixture.h"
 #include "app/untMain.h"
 #include "dialogs/untAbout.h"
 #include "dialogs/untAddArg.h"
@@ -46,19 +47,12 @@ std::function<int(QDialog &)> Click(const char *button)
     };
 }
 
-class MainWindow : public ::testing::Test
+class MainWindow : public FormsFixture
 {
 protected:
-    void SetUp() override
-    {
-        UiRecorder::Instance().Reset();
-        QApplication::setQuitOnLastWindowClosed(false);
-        CreateForms();
-        frmMain->show();
-    }
     void TearDown() override
     {
-        FreeForms();
+        FormsFixture::TearDown();
         EXPECT_EQ(frmMain, nullptr);
         EXPECT_EQ(frmProgress, nullptr);
         EXPECT_EQ(frmAddArg, nullptr);
@@ -68,7 +62,6 @@ protected:
     }
 
     UiRecorder &Ui() { return UiRecorder::Instance(); }
-    TfrmMain &W() { return *frmMain; }
 
     QStringList Texts(const QList<QAction *> &actions)
     {

@@ -36,14 +36,6 @@ protected:
         Steps = 0;
     }
 
-    // The frames the panel received, without their checksums.
-    QStringList Bodies() const
-    {
-        QStringList bodies;
-        for (const QString &frame : Panel.Frames)
-            bodies << frame.left(frame.size() - 2);
-        return bodies;
-    }
     const QStringList &Messages() { return UiRecorder::Instance().Messages; }
 
     LinkRig Rig;
@@ -56,7 +48,7 @@ TEST_F(FormulaPanel, ReadRendersThePanelsFormula)
 {
     Data->Modified[TheRow] = true;
     EXPECT_TRUE(Data->ReadFormula(TheRow));
-    EXPECT_EQ(Bodies(), QStringList({"0000370401", "0000380401"}));
+    EXPECT_EQ(Panel.FrameBodies(), QStringList({"0000370401", "0000380401"}));
     EXPECT_EQ(Key(TheRow)->Tokens, "759A5F");
     EXPECT_EQ(Key(TheRow)->Args, "300F3101");
     EXPECT_EQ(Row(TheRow), Texts({u"Not (", u"ЛК_01", u".ВКЛ", u")", u"And", u" К_СВЕТ", u".ВЫКЛ"}));
@@ -74,7 +66,7 @@ TEST_F(FormulaPanel, WriteIsReadBackAndAccepted)
     Panel.SetRecord(tcKeyFormula, 0, QByteArray());
     Panel.SetRecord(tcKeyFormulaArgs, 0, QByteArray());
     EXPECT_TRUE(Data->WriteFormula(TheRow));
-    EXPECT_EQ(Bodies(), QStringList({"00013704015B5F", "0000370401", "000138040114011402", "0000380401"}));
+    EXPECT_EQ(Panel.FrameBodies(), QStringList({"00013704015B5F", "0000370401", "000138040114011402", "0000380401"}));
     EXPECT_EQ(Panel.Record(tcKeyFormula, Record), QByteArray::fromHex("5B5F"));
     EXPECT_EQ(Panel.Record(tcKeyFormulaArgs, Record), QByteArray::fromHex("14011402"));
     EXPECT_TRUE(Link.Done);
@@ -93,7 +85,7 @@ TEST_F(FormulaPanel, ReadBackMayCarryMoreThanWasWritten)
     };
     EXPECT_TRUE(Data->WriteFormula(TheRow));
     // An empty argument string is not written.
-    EXPECT_EQ(Bodies(), QStringList({"00013704011F", "0000370401"}));
+    EXPECT_EQ(Panel.FrameBodies(), QStringList({"00013704011F", "0000370401"}));
     EXPECT_EQ(Steps, 2);
     EXPECT_TRUE(Link.Done);
 }
@@ -109,7 +101,7 @@ TEST_F(FormulaPanel, WriteRefusedWhenTheReadBackDiffers)
     };
     Link.Done = true;
     EXPECT_FALSE(Data->WriteFormula(TheRow));
-    EXPECT_EQ(Bodies(), QStringList({"00013704015B5F", "0000370401", "00013704015B5F", "0000370401",
+    EXPECT_EQ(Panel.FrameBodies(), QStringList({"00013704015B5F", "0000370401", "00013704015B5F", "0000370401",
                                      "00013704015B5F", "0000370401"}));
     EXPECT_EQ(Link.LastTable, tcKeyFormula);
     EXPECT_FALSE(Link.Done);
@@ -129,7 +121,7 @@ TEST_F(FormulaPanel, WriteOfTheArgumentsRefusedThenAcceptedOnTheThirdSend)
     };
     EXPECT_TRUE(Data->WriteFormula(TheRow));
     EXPECT_EQ(argReads, 3);
-    EXPECT_EQ(Bodies().size(), 2 + 6);
+    EXPECT_EQ(Panel.FrameBodies().size(), 2 + 6);
     EXPECT_EQ(Steps, 2);
 
     // Refused three times: the argument table failed.
@@ -137,7 +129,7 @@ TEST_F(FormulaPanel, WriteOfTheArgumentsRefusedThenAcceptedOnTheThirdSend)
     Steps = 0;
     argReads = -10;
     EXPECT_FALSE(Data->WriteFormula(TheRow));
-    EXPECT_EQ(Bodies().size(), 2 + 6);
+    EXPECT_EQ(Panel.FrameBodies().size(), 2 + 6);
     EXPECT_EQ(Link.LastTable, tcKeyFormulaArgs);
     EXPECT_EQ(Steps, 1);
     EXPECT_FALSE(Link.Done);
@@ -155,7 +147,7 @@ TEST_F(FormulaPanel, LockedRowsAreReadInsteadOfWritten)
         // A logic key whose loop is no logic loop has its row disabled.
         Grid.Cells(1, TheRow)->SetEnabled(formulaLocked);
         EXPECT_TRUE(Data->WriteFormula(TheRow));
-        EXPECT_EQ(Bodies(), QStringList({"0000370401", "0000380401"}));
+        EXPECT_EQ(Panel.FrameBodies(), QStringList({"0000370401", "0000380401"}));
         EXPECT_EQ(Key(TheRow)->Tokens, "759A5F");
         EXPECT_EQ(Key(TheRow)->Args, "300F3101");
         EXPECT_EQ(Row(TheRow).size(), 7);
@@ -196,7 +188,7 @@ TEST_F(FormulaPanel, ErrorRepliesFailWithTheirTable)
     Panel.Faults = {Fault(), Fault::Error("00E1")};
     Key(TheRow)->Tokens = "1F";
     EXPECT_FALSE(Data->WriteFormula(TheRow));
-    EXPECT_EQ(Bodies(), QStringList({"00013704011F", "0000370401"}));
+    EXPECT_EQ(Panel.FrameBodies(), QStringList({"00013704011F", "0000370401"}));
     EXPECT_EQ(Link.LastTable, tcKeyFormula);
     EXPECT_EQ(Messages(), QStringList({Shown("Ошибка записи")}));
 }
@@ -241,7 +233,7 @@ TEST_F(FormulaPanel, CancelEndsTheExchangeWithoutAMessage)
     Key(TheRow)->Tokens = "1F";
     EXPECT_FALSE(Data->WriteFormula(TheRow));
     Panel.Flush(300);
-    EXPECT_EQ(Bodies(), QStringList({"00013704011F", "0000370401"}));
+    EXPECT_EQ(Panel.FrameBodies(), QStringList({"00013704011F", "0000370401"}));
     EXPECT_TRUE(Link.Aborted);
     EXPECT_EQ(Link.LastTable, tcKeyFormula);
     EXPECT_FALSE(Link.Done);

@@ -76,6 +76,19 @@ FakePanel::TFault FakePanel::TFault::Answer(const QByteArray &raw)
     return f;
 }
 
+FakePanel::TFault FakePanel::TFault::Reply(const QString &text)
+{
+    return Answer(Frame(text + Hex2(CheckSum(text))).toLatin1());
+}
+
+QStringList FakePanel::FrameBodies() const
+{
+    QStringList bodies;
+    for (const QString &f : Frames)
+        bodies << f.left(f.size() - 2);
+    return bodies;
+}
+
 FakePanel::FakePanel()
 {
     FClock.start();

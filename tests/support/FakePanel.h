@@ -59,6 +59,8 @@ public:
         static TFault WithGarbage(const QByteArray &bytes);
         static TFault Split(int pieces, int gapMs = 20);
         static TFault Answer(const QByteArray &raw);
+        // Answers with this reply text and its correct checksum.
+        static TFault Reply(const QString &text);
     };
 
     FakePanel();
@@ -86,6 +88,8 @@ public:
     // panel started).
     QStringList Frames;
     std::vector<qint64> FrameTimes;
+    // The received frame texts without their checksums.
+    QStringList FrameBodies() const;
     // Called after each received frame has been logged, before it is
     // answered.
     std::function<void(const QString &text)> OnFrame;

@@ -37,15 +37,6 @@ struct TTagChange
     bool operator==(const TTagChange &) const = default;
 };
 
-// Frame bodies without their checksums.
-QStringList Bodies(const QStringList &frames)
-{
-    QStringList bodies;
-    for (const QString &f : frames)
-        bodies << f.left(f.size() - 2);
-    return bodies;
-}
-
 } // namespace
 
 class DGridsData : public ::testing::Test
@@ -157,7 +148,7 @@ TEST_F(DGridsData, ReadsBlockColumnsAndRecordColumnsSkippingTagZero)
 
     EXPECT_TRUE(d.Read(false));
     EXPECT_TRUE(Link.Done);
-    EXPECT_EQ(Bodies(Panel.Frames),
+    EXPECT_EQ(Panel.FrameBodies(),
               QStringList({"0000220104", "0000330104", "0000390101", "0000390201", "0000390301", "0000390401"}));
     EXPECT_EQ(ColumnTags(1), (std::vector<int>{0x10, 0x11, 0x12, 0x13}));
     EXPECT_EQ(ColumnTags(3), (std::vector<int>{0x20, 0x21, 0x22, 0x23}));
@@ -193,7 +184,7 @@ TEST_F(DGridsData, WritesBlocksAndRecordsWithReadBackAndQueuesThem)
 
     EXPECT_TRUE(d.Write(false));
     EXPECT_TRUE(Link.Done);
-    EXPECT_EQ(Bodies(Panel.Frames), QStringList({"0001220104010203FF", "0000220104", "000133010404050607",
+    EXPECT_EQ(Panel.FrameBodies(), QStringList({"0001220104010203FF", "0000220104", "000133010404050607",
                                                  "0000330104", "00013901010100", "0000390101", "000139020101AB",
                                                  "0000390201", "000139030101FF", "0000390301", "00013904010150",
                                                  "0000390401"}));
@@ -224,7 +215,7 @@ TEST_F(DGridsData, LockedCellsAreReadFromThePanelInsteadOfWritten)
 
     EXPECT_TRUE(d.Write(false));
     EXPECT_TRUE(Link.Done);
-    EXPECT_EQ(Bodies(Panel.Frames), QStringList({"000122010101", "0000220101", "000122020102", "0000220201",
+    EXPECT_EQ(Panel.FrameBodies(), QStringList({"000122010101", "0000220101", "000122020102", "0000220201",
                                                  "0000220301", "000122040104", "0000220401", "0000330104"}));
     EXPECT_EQ(ColumnTags(1), (std::vector<int>{1, 2, 0x12, 4}));
     EXPECT_EQ(ColumnTags(3), (std::vector<int>{0x20, 0x21, 0x22, 0x23}));
@@ -267,7 +258,7 @@ TEST_F(DGridsData, ReadBackDecidesWhetherAWriteCounts)
         EXPECT_EQ(Link.LastTable, c.Result ? 0 : TabA);
         EXPECT_EQ(Panel.Frames.size(), c.Frames);
         for (int i = 0; i < Panel.Frames.size(); ++i)
-            EXPECT_EQ(Bodies(Panel.Frames)[i], i % 2 ? "0000220104" : "000122010405060708");
+            EXPECT_EQ(Panel.FrameBodies()[i], i % 2 ? "0000220104" : "000122010405060708");
         EXPECT_EQ(VerifyRequests, QStringList({"220104"})); // once per group, not per send
     }
     EXPECT_TRUE(Messages().isEmpty());
@@ -397,7 +388,7 @@ TEST_F(DGridsData, CancelBetweenColumnsOrRowsEndsWithDoneClear)
     };
     EXPECT_TRUE(d.Write(false));
     EXPECT_FALSE(Link.Done);
-    EXPECT_EQ(Bodies(Panel.Frames), QStringList({"0000220104"}));
+    EXPECT_EQ(Panel.FrameBodies(), QStringList({"0000220104"}));
     EXPECT_TRUE(Messages().isEmpty());
 }
 
@@ -442,7 +433,7 @@ TEST_F(DGridsData, CodecsGetTheirArgumentsAndWriterGroupsAreNotQueued)
                                          {&Grid, 4, 1, 1, ""},
                                          {&Grid, 4, 2, 1, ""},
                                          {&Grid, 4, 3, 1, ""}}));
-    EXPECT_EQ(Bodies(Panel.Frames), QStringList({"0001060101AB", "0000060101", "00013901014142", "0000390101",
+    EXPECT_EQ(Panel.FrameBodies(), QStringList({"0001060101AB", "0000060101", "00013901014142", "0000390101",
                                                  "00013903014142", "0000390301", "00013904014142", "0000390401"}));
     EXPECT_TRUE(VerifyRequests.isEmpty());
     EXPECT_EQ(Gauge() - before, 1 + Rows); // the empty group counts a step too

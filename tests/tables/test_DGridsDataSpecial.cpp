@@ -28,14 +28,6 @@ using Fault = FakePanel::TFault;
 
 namespace {
 
-QStringList Bodies(const QStringList &frames)
-{
-    QStringList bodies;
-    for (const QString &f : frames)
-        bodies << f.left(f.size() - 2);
-    return bodies;
-}
-
 // A level's text as the levels grid shows it: the panel value times
 // 0.12195 mA, cut one place behind the decimal separator.
 QString LevelText(int tag)
@@ -374,7 +366,7 @@ TEST_F(RM6, ProbeDecidesWhetherTheTablesAreTransferred)
         const int before = Progress.Gauge();
 
         EXPECT_TRUE(c.Write ? Object->Write(c.Batch) : Object->Read(c.Batch));
-        EXPECT_EQ(Bodies(Panel.Frames), c.Frames);
+        EXPECT_EQ(Panel.FrameBodies(), c.Frames);
         EXPECT_EQ(Object->Installed, QString(c.Fitted) == "00");
         EXPECT_EQ(Link.Done, c.Done);
         EXPECT_FALSE(Link.Aborted);
@@ -394,7 +386,7 @@ TEST_F(RM6, CountsProbeAndTakeTheProbesStep)
     EXPECT_EQ(Object->ReadCount(false), 0);
     EXPECT_EQ(Object->WriteCount(true), 0);
     EXPECT_EQ(Progress.Gauge(), 4);
-    EXPECT_EQ(Bodies(Panel.Frames), QStringList(4, "0000070101"));
+    EXPECT_EQ(Panel.FrameBodies(), QStringList(4, "0000070101"));
 
     // A probe that fails counts nothing and takes no step.
     Panel.Faults = {Fault::Error("00E0")};
@@ -446,7 +438,7 @@ TEST_F(RM6, ACancelThatComesWithTheProbesReplyEndsWithoutTheTables)
     EXPECT_TRUE(Object->Write(false));
     EXPECT_TRUE(Link.Aborted);
     EXPECT_FALSE(Link.Done); // no success is shown for it
-    EXPECT_EQ(Bodies(Panel.Frames), QStringList{"0000070101"});
+    EXPECT_EQ(Panel.FrameBodies(), QStringList{"0000070101"});
     EXPECT_TRUE(Messages().isEmpty());
 }
 
@@ -458,7 +450,7 @@ TEST_F(RM6, ProbeWithoutReplyTimesOut)
     EXPECT_EQ(Link.LastTable, tcEquipmentCheck);
     EXPECT_TRUE(Link.Aborted);
     EXPECT_FALSE(Link.Done);
-    EXPECT_EQ(Bodies(Panel.Frames), QStringList(3, "0000070101"));
+    EXPECT_EQ(Panel.FrameBodies(), QStringList(3, "0000070101"));
     EXPECT_EQ(Messages(), QStringList{platform::DisplayText("Превышен интервал ожидания ответа")});
 }
 
@@ -520,7 +512,7 @@ protected:
     QStringList FormulaFrames() const
     {
         QStringList frames;
-        for (const QString &body : Bodies(Panel.Frames))
+        for (const QString &body : Panel.FrameBodies())
             if (body.mid(4, 2) == "37" || body.mid(4, 2) == "38")
                 frames << body.mid(2, 2) + ":" + body.mid(4, 2) + ":" + body.mid(6, 2);
         return frames;
@@ -559,7 +551,7 @@ TEST_F(LoopSettings, ThePageAloneReadsEveryFormulaAfterItsTable)
 
     EXPECT_TRUE(Object->Read(false));
     EXPECT_TRUE(Link.Done);
-    const QStringList bodies = Bodies(Panel.Frames);
+    const QStringList bodies = Panel.FrameBodies();
     EXPECT_EQ(bodies.mid(0, 2), QStringList({"0000220102", "0000210102"}));
     EXPECT_EQ(FormulaFrames(), AllFormulaRequests(false));
     EXPECT_EQ(bodies.size(), 2 + 8);
@@ -574,7 +566,7 @@ TEST_F(LoopSettings, ThePageAloneReadsEveryFormulaAfterItsTable)
     Panel.Frames.clear();
     EXPECT_TRUE(Object->Read(true));
     EXPECT_TRUE(Link.Done);
-    EXPECT_EQ(Bodies(Panel.Frames), QStringList({"0000220102", "0000210102"}));
+    EXPECT_EQ(Panel.FrameBodies(), QStringList({"0000220102", "0000210102"}));
     EXPECT_TRUE(Messages().isEmpty());
 }
 
@@ -590,7 +582,7 @@ TEST_F(LoopSettings, ThePageAloneWritesEveryFormulaAfterItsTable)
 
     EXPECT_TRUE(Object->Write(false));
     EXPECT_TRUE(Link.Done);
-    EXPECT_EQ(Bodies(Panel.Frames).mid(0, 4), QStringList({"00012201020000", "0000220102", "00012101020000",
+    EXPECT_EQ(Panel.FrameBodies().mid(0, 4), QStringList({"00012201020000", "0000220102", "00012101020000",
                                                            "0000210102"}));
     EXPECT_EQ(FormulaFrames(), AllFormulaRequests(true));
     EXPECT_EQ(Panel.Record(tcKeyFormula, 0x19), QByteArray::fromHex("5B5F"));
@@ -635,7 +627,7 @@ TEST_F(LoopSettings, ACancelBetweenColumnsReadsNoFormula)
     };
     EXPECT_TRUE(Object->Read(false));
     EXPECT_FALSE(Link.Done);
-    EXPECT_EQ(Bodies(Panel.Frames), QStringList({"0000220102"}));
+    EXPECT_EQ(Panel.FrameBodies(), QStringList({"0000220102"}));
 
     // A cancel found before a formula row fails the page's read.
     OnChange = nullptr;
