@@ -239,7 +239,6 @@ void TfrmMain::SetupPermissionGrids()
 }
 
 void TfrmMain::SetupFormulaGrids() {}
-void TfrmMain::SetupConfigGrids() {}
 void TfrmMain::SetupMonitorGrids() {}
 
 void TfrmMain::PagesMenuClick(QObject *) {}

@@ -164,6 +164,20 @@ public:
     TMultiGrid *mgdBusesLevels = nullptr;
     QPushButton *btnDefaultLvls = nullptr;
 
+    // The other settings grids: "Шлейфы", "Ключи" (three grids under one tab
+    // bar), "РМ-6", "События РМ-6", "Время и дата", "Фильтр", "Доступ".
+    TMultiGrid *mgdBusesSettings = nullptr;
+    QTabBar *tabctrKeys = nullptr;
+    QGroupBox *gbxKeys = nullptr;
+    TMultiGrid *mgdMainKeys = nullptr;
+    TMultiGrid *mgdLogicKeys = nullptr;
+    TMultiGrid *mgdSpecialKeys = nullptr;
+    TMultiGrid *mgdRM6Settings = nullptr;
+    TMultiGrid *mgdRM6Events = nullptr;
+    TMultiGrid *mgdTimeDate = nullptr;
+    TMultiGrid *mgdLogFilter = nullptr;
+    TMultiGrid *mgdAccess = nullptr;
+
     // "Журнал событий".
     QPushButton *btnClearLog = nullptr;
     QLabel *imgClearLog = nullptr;
@@ -246,6 +260,9 @@ public:
     void SetupFormulaGrids();
     void SetupConfigGrids();
     void SetupMonitorGrids();
+    // OnSelectCell of the ten settings grids: keeps the selected cell's text
+    // in OldCellText for the edit handlers to put back.
+    void ConfigGridSelectCell(QObject *Sender, int ACol, int ARow, bool &CanSelect);
     void FreeEmulatorControls();
 
     // Click handlers of the run-time menu items (Sender: the item).
@@ -364,6 +381,7 @@ private:
     void BuildMainPage();
     void BuildOtherPages();
     void BuildEmulatorForm();
+    void BuildSettingsPages();
     void SetupPermissionGrids();
     void CancelRunningExchange();
     void BindConfigIDControls();

@@ -134,6 +134,7 @@ void TfrmMain::BuildForm()
 
     BuildMainPage();
     BuildOtherPages();
+    BuildSettingsPages();
     BuildEmulatorForm();
 
     // A fixed-size window whose client area under the menu is the page

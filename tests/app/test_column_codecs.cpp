@@ -642,11 +642,11 @@ TEST_F(ColumnCodecs, RowRecordComesFromTheGridsOwnDeviceTable)
     EXPECT_EQ(Write(&TfrmMain::WriteTextColumn, grid, 7, 0, 1).first, QStringLiteral("390F01"));
     EXPECT_EQ(W().CodecRecord(&grid, 11), 26);
 
-    // A grid without a device-table object has no records.
+    // A grid whose Tag names no device-table object has no records.
     TMultiGrid other;
     other.SetColCount(8);
     other.SetRowCount(2);
-    other.SetTag(8);
+    other.SetTag(20);
     EXPECT_THROW(W().CodecRecord(&other, 0), platform::EListError);
     EXPECT_THROW(W().CodecRecord(&grid, 12), platform::EListError);
 }
