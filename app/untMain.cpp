@@ -46,6 +46,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     frmMain = this;
     setObjectName(QStringLiteral("frmMain"));
     BuildForm();
+    BuildFormulaPage();
     BindConfigIDControls();
     FormCreate();
 }

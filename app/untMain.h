@@ -34,6 +34,7 @@ class TZulen;
 
 namespace platform {
 class TLimitedTextEdit;
+class TSpeedButton;
 class TVaCapture;
 class TVaComm;
 }
@@ -123,6 +124,23 @@ public:
     QWidget *tabshtBusesPermission = nullptr;
     QWidget *tabshtKeysPermission = nullptr;
     QWidget *tabshtTerminal = nullptr;
+
+    // "Формулы": the three formula grids under their tab bar (one shown at a
+    // time), the token panel whose Tag is the shown grid's, the error line,
+    // and the buttons that read and write all formulas.
+    QTabBar *tabctrFormulas = nullptr;
+    TMultiGrid *mgdMKFormulas = nullptr;
+    TMultiGrid *mgdLKFormulas = nullptr;
+    TMultiGrid *mgdSKFormulas = nullptr;
+    QWidget *pnlFormulas = nullptr;
+    QLabel *pnlError = nullptr;
+    platform::TSpeedButton *spdbtnReadFormulas = nullptr;
+    platform::TSpeedButton *spdbtnWriteFormulas = nullptr;
+    // The read and write buttons of the current settings page's table; the
+    // page change moves them onto the page shown and sets their Tag to its
+    // grid's Tag.
+    platform::TSpeedButton *spdbtnReadTable = nullptr;
+    platform::TSpeedButton *spdbtnWriteTable = nullptr;
 
     // "Общие": connection.
     QGroupBox *gbxConnection = nullptr;
@@ -292,6 +310,29 @@ public:
     // loop's state from its combo again. The page control's change handler
     // calls it.
     void EmulatorPageChange();
+
+    // ---- Formula checks ------------------------------------------------------
+
+    // Tests one row of a formula grid against the grammar, column by column
+    // up to and including the first empty cell, and marks the cells that do
+    // not fit (mark 1). True when it marked a cell.
+    bool CheckFormulaSyntax(TMultiGrid *grid, int row);
+    // Tests the arguments of every enabled formula row against the loop
+    // types, marks the wrong ones (mark 2) and lists the keys concerned in
+    // the wrong-arguments report, which is then shown. With refresh the rows
+    // found correct lose their marks. True when an argument is wrong; false
+    // at once while Loading.
+    bool CheckFormulaArguments(bool refresh);
+    // Shows the first marked cell of the formula grids and explains it.
+    void ShowFirstFormulaError();
+    // Sets WriteLocked and enables writing (with an open port), saving and
+    // exporting accordingly.
+    void SetWriteLocked(bool locked);
+    // OnChange of tabctrFormulas: shows the grid of the chosen tab.
+    void tabctrFormulasChange(QObject *Sender);
+    // Builds the formula page's controls (the constructor runs it after the
+    // rest of the form).
+    void BuildFormulaPage();
 
     // Whether saving is possible now (btnSave's own enabled state).
     bool SaveEnabled() const;
