@@ -192,6 +192,16 @@ TEST_F(SettingsGrids, DeviceTableObjectsCarryTheGridsFlagsRecordsAndCodecs)
         EXPECT_EQ(data->VerifyRequests, W().VerifyRequests.get());
         EXPECT_EQ(data->VerifyData, W().VerifyData.get());
     }
+    // The loop settings carry the three formula objects, the levels the loops.
+    const auto *buses = dynamic_cast<TDBusesGridsData *>(Data(0));
+    ASSERT_NE(buses, nullptr);
+    EXPECT_EQ(buses->FormulaGrids, (std::vector<TFGridsData *>{W().GridsData.Formula(0), W().GridsData.Formula(1),
+                                                               W().GridsData.Formula(2)}));
+    const auto *levels = dynamic_cast<TDBLvlsGridsData *>(Data(1));
+    ASSERT_NE(levels, nullptr);
+    ASSERT_EQ(levels->Buses.size(), 12u);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(levels->Buses[i], W().Zulen->GetBus(i));
 }
 
 // ---- Row titles -------------------------------------------------------------------------
@@ -471,6 +481,35 @@ TEST_F(SettingsGrids, WritingTheMainKeysSendsTheirStartValues)
     // The log-entry column goes as one block of nine records.
     EXPECT_TRUE(panel.FrameBodies().contains(QStringLiteral("00013A0309") + QStringLiteral("01").repeated(9)))
         << panel.FrameBodies().join(' ').toStdString();
+    W().Connection->Close();
+}
+
+TEST_F(SettingsGrids, ReadingTheUsersGoesThroughThePasswordReader)
+{
+    FakePanel panel;
+    ASSERT_TRUE(panel.IsValid());
+    panel.SetRecordSize(tcPasswords, 0);
+    panel.SetRecordSize(tcAccessLevels, 1);
+    for (int user = 1; user <= 8; ++user) {
+        panel.SetRecord(tcPasswords, user, QByteArray("\x03") + QByteArray::number(100 * user + 23));
+        panel.SetRecord(tcAccessLevels, user, QByteArray(1, char(user % 3)));
+    }
+    W().Connection->Open(panel.PortName(), 38400);
+    ASSERT_TRUE(W().Connection->IsOpen);
+    {
+        TExchangeCapture capture(W().VaComPort, W().VaCapture);
+        ASSERT_TRUE(Data(9)->Read(true));
+    }
+    for (int r = 0; r < 8; ++r) {
+        EXPECT_EQ(W().mgdAccess->Cells(1, r)->Text(), QString::number(100 * (r + 1) + 23)) << r;
+        EXPECT_EQ(W().mgdAccess->Cells(1, r)->Tag(), -1) << r;
+        EXPECT_EQ(W().mgdAccess->Cells(2, r)->Tag(), (r + 1) % 3) << r;
+    }
+    // Passwords row by row, the levels as one block.
+    const QStringList bodies = panel.FrameBodies();
+    EXPECT_TRUE(bodies.contains(QStringLiteral("0000050101"))) << bodies.join(' ').toStdString();
+    EXPECT_TRUE(bodies.contains(QStringLiteral("0000050801")));
+    EXPECT_TRUE(bodies.contains(QStringLiteral("0000090108")));
     W().Connection->Close();
 }
 
