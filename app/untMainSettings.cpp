@@ -385,6 +385,11 @@ void TfrmMain::SetupConfigGrids()
         mgdBusesSettings->Cells(6, r)->SetEnabled(logic);
         for (int c = 1; c < mgdBusesLevels->ColCount(); ++c)
             mgdBusesLevels->Cells(c, r)->SetEnabled(c <= 7 ? !logic : logic);
+        // The loop's logic-key formula row counts only for a logic loop.
+        if (mgdLKFormulas && r < mgdLKFormulas->RowCount())
+            for (int c = 0; c < mgdLKFormulas->ColCount(); ++c)
+                if (TMultiCell *cell = mgdLKFormulas->Cells(c, r))
+                    cell->SetEnabled(logic);
         bus->SetEnabled(true);
     }
 

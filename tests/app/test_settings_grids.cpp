@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -376,6 +377,12 @@ TEST_F(SettingsGrids, StartStateOfCellsFollowsTheLoopTypes)
     for (int r = 0; r < 9; ++r)
         for (int c = 0; c < 8; ++c)
             EXPECT_TRUE(W().mgdMainKeys->Cells(c, r)->Enabled());
+    // The fire loops' logic-key formula rows, as far as the formula grid has them.
+    TMultiGrid *formulas = W().mgdLKFormulas;
+    ASSERT_NE(formulas, nullptr);
+    for (int r = 0; r < std::min(12, formulas->RowCount()); ++r)
+        for (int c = 0; c < formulas->ColCount(); ++c)
+            EXPECT_FALSE(formulas->Cells(c, r)->Enabled()) << c << "," << r;
 }
 
 TEST_F(SettingsGrids, ClockShowsTheTimeAndDateOfTheStart)
