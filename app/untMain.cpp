@@ -48,6 +48,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     BuildForm();
     BuildFormulaPage();
     BindConfigIDControls();
+    BindCommandControls();
     FormCreate();
 }
 

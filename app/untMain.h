@@ -394,6 +394,39 @@ public:
     // Queues a write for the verification after a whole-configuration write.
     void LogVerifiedWrite(const QString &header, const QString &data);
 
+    // ---- Write verification ----------------------------------------------------
+
+    // Reads back every queued write and compares it with the data written;
+    // on request then the loop types and the keys' output connections. Shows
+    // the progress window (the caller closes it). False at the first failed
+    // request or difference, with LastTable set and the queue kept; true
+    // with Done set and the queue emptied.
+    bool VerifyWrittenData(bool checkKeys, bool checkBusTypes);
+    // The loop types on the panel against the loop-type cells of
+    // mgdBusesSettings; false with LastTable = tcBusType.
+    bool VerifyBusTypes();
+    // Each key's connection bit on the panel against the model's keys; false
+    // with LastTable = tcKeyState.
+    bool VerifyKeyConnections();
+
+    // ---- Control commands --------------------------------------------------------
+
+    // Writes one command to the command block and reads it back, at most
+    // three sends; true when the read-back begins with the command. False
+    // with LastTable = tcCommands. Capture and the progress window are the
+    // caller's.
+    bool WriteCommand(int code, int first, int second, bool silent);
+    // One command as its own exchange: progress window, capture, the write,
+    // then "Ошибка выполнения команды" or the success window.
+    void ExecuteCommand(int code, int first, int second);
+    void btnMemorizeBusesClick(QObject *Sender);
+    void btnMemorizeBusClick(QObject *Sender);
+    void btnResetSoundClick(QObject *Sender);
+    void btnResetFireClick(QObject *Sender);
+    void btnClearLogClick(QObject *Sender);
+    // Wires the command buttons and menu items to their handlers.
+    void BindCommandControls();
+
     // An exchange with the panel or an emulator step in progress. Every
     // exchange handler holds one while it runs: closing the window in the
     // meantime cancels the exchange and closes once the last one has ended,

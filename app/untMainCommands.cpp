@@ -1,0 +1,144 @@
+// Commands to the panel's command block (table 06): each is three bytes,
+// written to record 01 and read back; it counts as executed when the
+// read-back begins with the bytes written. The buttons and menu items that
+// send a single command.
+#include "app/untMain.h"
+
+#include <QAction>
+#include <QPushButton>
+
+#include "app/Edition.h"
+#include "app/texts/untMainTexts.h"
+#include "dialogs/untProgress.h"
+#include "dialogs/untSuccess.h"
+#include "grid/Tmultigrid.h"
+#include "link/untConnection.h"
+#include "link/untReplyCapture.h"
+#include "platform/Application.h"
+#include "platform/CGauge.h"
+#include "platform/GuardedApplication.h"
+#include "tables/untDGridsData.h"
+
+namespace {
+
+// A command is sent at most this often before it counts as failed.
+constexpr int CommandSends = 3;
+constexpr int LoopCount = 12;
+
+const QString CommandFailed = QStringLiteral("Ошибка выполнения команды");
+
+QString Hex2(int value)
+{
+    return TDGridsData::Hex2(value);
+}
+
+// Closes the progress window however the exchange ends.
+struct TProgressCloser
+{
+    ~TProgressCloser()
+    {
+        if (frmProgress)
+            frmProgress->Close();
+    }
+};
+
+} // namespace
+
+bool TfrmMain::WriteCommand(int code, int first, int second, bool silent)
+{
+    const QString header = Hex2(tcCommands) + QStringLiteral("0101");
+    const QString data = Hex2(code) + Hex2(first) + Hex2(second);
+    QString readBack;
+    for (int send = 0; send < CommandSends; ++send) {
+        Connection->Send(header + data);
+        if (Connection->Aborted)   // the port failed and said so
+            break;
+        if (!Connection->Request(header, silent) || !Connection->ReplyOk || Connection->Aborted)
+            break;
+        readBack = Connection->ReplyData.left(data.size());
+        if (readBack.compare(data, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    Connection->LastTable = tcCommands;
+    return false;
+}
+
+void TfrmMain::ExecuteCommand(int code, int first, int second)
+{
+    TOperationGuard operation(*this);
+    bool executed = false;
+    {
+        TProgressCloser progress;
+        if (frmProgress) {
+            frmProgress->Mode = pmCommand;
+            frmProgress->cggProgress->SetProgress(0);
+            frmProgress->cggProgress->SetMaxValue(1);
+            frmProgress->Show();
+        }
+        TExchangeCapture capture(VaComPort, VaCapture);
+        executed = WriteCommand(code, first, second, true);
+        if (executed && frmProgress)
+            frmProgress->cggProgress->AddProgress(1);
+    }
+    if (!executed) {
+        if (!Connection->Aborted)
+            platform::ShowError(CommandFailed);
+        return;
+    }
+    if (frmSuccess) {
+        frmSuccess->Mode = smCommand;
+        frmSuccess->ShowModal();
+    }
+}
+
+void TfrmMain::btnMemorizeBusesClick(QObject *)
+{
+    ExecuteCommand(ccMemorize, 1, LoopCount);
+}
+
+void TfrmMain::btnMemorizeBusClick(QObject *)
+{
+    ExecuteCommand(ccMemorize, CodecRecord(mgdBusesLevels, mgdBusesLevels->Row()), 1);
+}
+
+void TfrmMain::btnResetSoundClick(QObject *)
+{
+    ExecuteCommand(ccResetSound, 1, 1);
+}
+
+void TfrmMain::btnResetFireClick(QObject *)
+{
+    ExecuteCommand(ccResetFire, 1, 1);
+}
+
+void TfrmMain::btnClearLogClick(QObject *)
+{
+    // The configurator edition cannot clear the panel's event log.
+    if constexpr (ConfiguratorEdition)
+        return;
+    ExecuteCommand(ccClearLog, 1, 1);
+}
+
+void TfrmMain::BindCommandControls()
+{
+    using THandler = void (TfrmMain::*)(QObject *);
+    auto bindButton = [this](QPushButton *button, THandler handler) {
+        if (button)
+            connect(button, &QPushButton::clicked, this, [this, button, handler] {
+                platform::Guarded([this, button, handler] { (this->*handler)(button); });
+            });
+    };
+    auto bindItem = [this](QAction *item, THandler handler) {
+        if (item)
+            connect(item, &QAction::triggered, this, [this, item, handler] {
+                platform::Guarded([this, item, handler] { (this->*handler)(item); });
+            });
+    };
+    bindButton(btnMemorizeBuses, &TfrmMain::btnMemorizeBusesClick);
+    bindButton(btnResetSound, &TfrmMain::btnResetSoundClick);
+    bindButton(btnResetFire, &TfrmMain::btnResetFireClick);
+    bindButton(btnClearLog, &TfrmMain::btnClearLogClick);
+    bindItem(mnuControl_Memorize, &TfrmMain::btnMemorizeBusesClick);
+    bindItem(mnuControl_ResetSound, &TfrmMain::btnResetSoundClick);
+    bindItem(mnuControl_ResetFire, &TfrmMain::btnResetFireClick);
+}

@@ -1,0 +1,119 @@
+// The pass that ends a write: every logged write is read back and compared
+// with what was written, then, on request, the loop types and the keys'
+// output connections.
+#include "app/untMain.h"
+
+#include <algorithm>
+
+#include "app/texts/untMainTexts.h"
+#include "dialogs/untProgress.h"
+#include "grid/Tmultigrid.h"
+#include "link/untConnection.h"
+#include "model/untKey.h"
+#include "model/untZulen.h"
+#include "platform/CGauge.h"
+#include "tables/untDGridsData.h"
+
+namespace {
+
+constexpr int LoopCount = 12;
+// Column of the loop type in mgdBusesSettings.
+constexpr int BusTypeColumn = 4;
+// Loop-type bits of a loop's type byte.
+constexpr int BusTypeMask = 0x30;
+// Bit of a key's state byte that tells its output is disconnected.
+constexpr int KeyDisconnectedBit = 0x08;
+
+QString Hex2(int value)
+{
+    return TDGridsData::Hex2(value);
+}
+
+// Byte i of a reply's data, -1 when the reply is too short or not
+// hexadecimal there.
+int ReplyByteAt(const QString &reply, int i)
+{
+    if (reply.size() < 2 * i + 2)
+        return -1;
+    bool ok = false;
+    const int value = reply.mid(2 * i, 2).toInt(&ok, 16);
+    return ok ? value : -1;
+}
+
+void Step()
+{
+    if (frmProgress)
+        frmProgress->cggProgress->AddProgress(1);
+}
+
+} // namespace
+
+bool TfrmMain::VerifyWrittenData(bool checkKeys, bool checkBusTypes)
+{
+    const int entries = static_cast<int>(std::min(VerifyRequests->size(), VerifyData->size()));
+    if (frmProgress) {
+        frmProgress->cggProgress->SetProgress(0);
+        frmProgress->Mode = pmVerify;
+        frmProgress->cggProgress->SetMaxValue(entries + (checkKeys ? KeyCount : 0) + (checkBusTypes ? 1 : 0));
+        frmProgress->Show();
+    }
+    Connection->Done = false;
+
+    for (int i = 0; i < entries; ++i) {
+        const QString header = VerifyRequests->at(i);
+        const QString data = VerifyData->at(i);
+        const bool ok = Connection->Request(header, false);
+        if (!ok || !Connection->ReplyOk || Connection->Aborted
+            || !Connection->ReplyData.startsWith(data, Qt::CaseInsensitive)) {
+            bool parsed = false;
+            const int table = header.left(2).toInt(&parsed, 16);
+            Connection->LastTable = parsed ? table : 0;
+            return false;
+        }
+        Step();
+    }
+    VerifyRequests->clear();
+    VerifyData->clear();
+
+    if (checkBusTypes && !VerifyBusTypes())
+        return false;
+    if (checkKeys && !VerifyKeyConnections())
+        return false;
+    Connection->Done = true;
+    return true;
+}
+
+bool TfrmMain::VerifyBusTypes()
+{
+    const bool ok = Connection->Request(Hex2(tcBusType) + QStringLiteral("01") + Hex2(LoopCount), false);
+    if (!ok || !Connection->ReplyOk || Connection->Aborted) {
+        Connection->LastTable = tcBusType;
+        return false;
+    }
+    const QString reply = Connection->ReplyData;
+    for (int i = 0; i < LoopCount; ++i) {
+        // A reply too short or not hexadecimal holds no type: a difference.
+        const int byte = ReplyByteAt(reply, i);
+        if (byte < 0 || (byte & BusTypeMask) != mgdBusesSettings->Cells(BusTypeColumn, i)->Tag()) {
+            Connection->LastTable = tcBusType;
+            return false;
+        }
+    }
+    Step();
+    return true;
+}
+
+bool TfrmMain::VerifyKeyConnections()
+{
+    for (int i = 0; i < KeyCount; ++i) {
+        const bool ok = Connection->Request(Hex2(tcKeyState) + Hex2(i + 1) + QStringLiteral("01"), false);
+        const int byte = ok && Connection->ReplyOk && !Connection->Aborted ? ReplyByteAt(Connection->ReplyData, 0) : -1;
+        const TKey *key = Zulen->GetKey(i);
+        if (byte < 0 || !key || ((byte & KeyDisconnectedBit) == 0) != key->Connected) {
+            Connection->LastTable = tcKeyState;
+            return false;
+        }
+        Step();
+    }
+    return true;
+}
