@@ -181,6 +181,7 @@ public:
     // "Уровни".
     TMultiGrid *mgdBusesLevels = nullptr;
     QPushButton *btnDefaultLvls = nullptr;
+    QPushButton *btnMemorizeBus = nullptr;
 
     // The other settings grids: "Шлейфы", "Ключи" (three grids under one tab
     // bar), "РМ-6", "События РМ-6", "Время и дата", "Фильтр", "Доступ".

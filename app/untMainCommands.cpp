@@ -135,6 +135,7 @@ void TfrmMain::BindCommandControls()
             });
     };
     bindButton(btnMemorizeBuses, &TfrmMain::btnMemorizeBusesClick);
+    bindButton(btnMemorizeBus, &TfrmMain::btnMemorizeBusClick);
     bindButton(btnResetSound, &TfrmMain::btnResetSoundClick);
     bindButton(btnResetFire, &TfrmMain::btnResetFireClick);
     bindButton(btnClearLog, &TfrmMain::btnClearLogClick);

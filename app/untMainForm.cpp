@@ -294,6 +294,10 @@ void TfrmMain::BuildOtherPages()
     mgdBusesLevels->setGeometry(4, 4, 766, 430);
     btnDefaultLvls = MakeButton(tabshtBusesLevels, "btnDefaultLvls", QStringLiteral("По умолчанию"),
                                 QStringLiteral("Загрузить уровни по умолчанию"), 4, 440, 110, 25);
+    btnMemorizeBus = MakeButton(tabshtBusesLevels, "btnMemorizeBus", QStringLiteral("Запомнить шлейф"),
+                                QStringLiteral("Запомнить текущий уровень выбранного пожарного шлейфа в качестве нормы"),
+                                120, 440, 130, 25);
+    btnMemorizeBus->setEnabled(false);
 
     // "Журнал событий": clearing the panel's log.
     btnClearLog = MakeButton(tabshtLog, "btnClearLog", QStringLiteral("Очистить журнал событий"),

@@ -36,7 +36,7 @@ protected:
         ASSERT_TRUE(W().Connection->IsOpen);
         Panel.SetRecordSize(tcCommands, 3);
         // The buttons are enabled while the port is open.
-        for (QPushButton *b : {W().btnMemorizeBuses, W().btnResetSound, W().btnResetFire, W().btnClearLog})
+        for (QPushButton *b : {W().btnMemorizeBuses, W().btnMemorizeBus, W().btnResetSound, W().btnResetFire, W().btnClearLog})
             b->setEnabled(true);
         for (QAction *a : {W().mnuControl_Memorize, W().mnuControl_ResetSound, W().mnuControl_ResetFire})
             a->setEnabled(true);
@@ -82,7 +82,7 @@ TEST_F(Commands, EachControlSendsItsCommandAndReportsSuccess)
         {"reset fire item", [](TfrmMain &w) { w.mnuControl_ResetFire->trigger(); }, "070101"},
         {"memorise one loop", [](TfrmMain &w) {
              w.mgdBusesLevels->SetRow(4);
-             w.btnMemorizeBusClick(nullptr);
+             w.btnMemorizeBus->click();
          }, "060501"},
     };
     for (const Case &c : cases) {
