@@ -240,7 +240,6 @@ void TfrmMain::SetupPermissionGrids()
     }
 }
 
-void TfrmMain::SetupFormulaGrids() {}
 void TfrmMain::SetupMonitorGrids() {}
 
 void TfrmMain::PagesMenuClick(QObject *) {}

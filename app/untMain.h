@@ -136,6 +136,28 @@ public:
     QLabel *pnlError = nullptr;
     platform::TSpeedButton *spdbtnReadFormulas = nullptr;
     platform::TSpeedButton *spdbtnWriteFormulas = nullptr;
+    // The formula editor's buttons and the grids' pop-up menu.
+    QWidget *pnlFormulas2 = nullptr;
+    QPushButton *btnApply = nullptr;
+    QPushButton *btn0 = nullptr;
+    QPushButton *btn1 = nullptr;
+    QPushButton *btnBus = nullptr;
+    QPushButton *btnKey = nullptr;
+    QPushButton *btnOpenP = nullptr;
+    QPushButton *btnCloseP = nullptr;
+    QPushButton *btnAnd = nullptr;
+    QPushButton *btnOr = nullptr;
+    QPushButton *btnXor = nullptr;
+    QPushButton *btnNot = nullptr;
+    QPushButton *btnMaj = nullptr;
+    QPushButton *btnDelete = nullptr;
+    QPushButton *btnRestoreFormula = nullptr;
+    QPushButton *btnDeleteLine = nullptr;
+    QMenu *pumFormulas = nullptr;
+    QAction *pumFormulas_Copy = nullptr;
+    QAction *pumFormulas_Paste = nullptr;
+    QAction *pumFormulas_Restore = nullptr;
+    QAction *pumFormulas_Delete = nullptr;
     // The read and write buttons of the current settings page's table; the
     // page change moves them onto the page shown and sets their Tag to its
     // grid's Tag.
@@ -334,6 +356,33 @@ public:
     // Builds the formula page's controls (the constructor runs it after the
     // rest of the form).
     void BuildFormulaPage();
+
+    // ---- Formula editor ------------------------------------------------------
+
+    // The formula grid the token panel acts on (pnlFormulas' Tag).
+    TMultiGrid *CurrentFormulaGrid() const;
+    // Inserts one cell text at the grid's cursor.
+    void InsertFormulaToken(TMultiGrid *grid, const QString &text);
+    // The error line and the enabling of the editor's buttons for one cell.
+    void ShowFormulaCellState(TMultiGrid *grid, int col, int row);
+    // True when no row of the three formula grids is modified.
+    bool NoFormulaRowModified() const;
+    void btn0Click(QObject *Sender);
+    void btnNotClick(QObject *Sender);
+    void btnBusClick(QObject *Sender);
+    void btnKeyClick(QObject *Sender);
+    void btnDeleteClick(QObject *Sender);
+    void btnDeleteLineClick(QObject *Sender);
+    void btnRestoreFormulaClick(QObject *Sender);
+    void btnApplyClick(QObject *Sender);
+    void mgdLKFormulasSelectCell(QObject *Sender, int ACol, int ARow, bool &CanSelect);
+    void mgdMKFormulasMouseDown(QObject *Sender, int ACol, int ARow);
+    void mgdMKFormulasMouseMove(QObject *Sender, int X, int Y, bool buttonHeld, int ACol, int ARow);
+    void mgdMKFormulasKeyPress(QObject *Sender, QChar &Key);
+    void mgdMKFormulasKeyDown(QObject *Sender, int &Key);
+    void pumFormulas_CopyClick(QObject *Sender);
+    void pumFormulas_PasteClick(QObject *Sender);
+    void pumFormulasPopup(QObject *Sender);
 
     // Whether saving is possible now (btnSave's own enabled state).
     bool SaveEnabled() const;

@@ -4,8 +4,11 @@
 // which the page change moves from page to page.
 #include "app/untMain.h"
 
+#include <QAction>
 #include <QIcon>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QTabBar>
 
 #include "app/Edition.h"
@@ -71,6 +74,98 @@ void TfrmMain::BuildFormulaPage()
     pnlFormulas->setObjectName(QStringLiteral("pnlFormulas"));
     pnlFormulas->setGeometry(4, 356, 766, 76);
     platform::SetTag(pnlFormulas, 0);
+
+    // The token buttons and the editing buttons.
+    pnlFormulas2 = new QWidget(tabshtFormulas);
+    pnlFormulas2->setObjectName(QStringLiteral("pnlFormulas2"));
+    pnlFormulas2->setGeometry(4, 400, 766, 36);
+    struct TButtonDef
+    {
+        QPushButton **button;
+        const char *name;
+        QString caption;
+        QString hint;
+        void (TfrmMain::*click)(QObject *);
+        bool second;
+    };
+    const TButtonDef buttons[] = {
+        {&btn0, "btn0", QStringLiteral("0"), QStringLiteral("Константа \"ложь\" [ 0 ]"), &TfrmMain::btn0Click, false},
+        {&btn1, "btn1", QStringLiteral("1"), QStringLiteral("Константа \"истина\" [ 1 ]"), &TfrmMain::btn0Click, false},
+        {&btnBus, "btnBus", QStringLiteral("Ш"), QStringLiteral("Аргумент \"состояние шлейфа\" [ b ]"),
+         &TfrmMain::btnBusClick, false},
+        {&btnKey, "btnKey", QStringLiteral("К"), QStringLiteral("Аргумент \"состояние ключа\" [ k ]"),
+         &TfrmMain::btnKeyClick, false},
+        {&btnOpenP, "btnOpenP", QStringLiteral("("), QStringLiteral("Открывающая скобка [ ( ]"), &TfrmMain::btn0Click,
+         false},
+        {&btnCloseP, "btnCloseP", QStringLiteral(")"), QStringLiteral("Закрывающая скобка [ ) ]"), &TfrmMain::btn0Click,
+         false},
+        {&btnAnd, "btnAnd", QStringLiteral("And"), QStringLiteral("Операция \"логическое И\" [ a ]"),
+         &TfrmMain::btn0Click, false},
+        {&btnOr, "btnOr", QStringLiteral("Or"), QStringLiteral("Операция \"логическое ИЛИ\" [ o ]"),
+         &TfrmMain::btn0Click, false},
+        {&btnXor, "btnXor", QStringLiteral("Xor"), QStringLiteral("Операция \"исключающее ИЛИ\" [ x ]"),
+         &TfrmMain::btn0Click, false},
+        {&btnNot, "btnNot", QStringLiteral("Not"), QStringLiteral("Функция \"логическое отрицание\" [ n ]"),
+         &TfrmMain::btnNotClick, false},
+        {&btnMaj, "btnMaj", QStringLiteral("Maj"), QStringLiteral("Мажоритарная функция [ m ]"), &TfrmMain::btnNotClick,
+         false},
+        {&btnDelete, "btnDelete", QStringLiteral("Удаление"), QStringLiteral("Удаление выделенного элемента [ Delete ]"),
+         &TfrmMain::btnDeleteClick, false},
+        {&btnApply, "btnApply", QStringLiteral("Применить"),
+         QStringLiteral("Применить изменения во всех формулах [  Enter ]"), &TfrmMain::btnApplyClick, true},
+        {&btnRestoreFormula, "btnRestoreFormula", QStringLiteral("Восстановить формулу"),
+         QStringLiteral("Восстановить выбранную формулу до последней примененной (Ctrl+R)"),
+         &TfrmMain::btnRestoreFormulaClick, true},
+        {&btnDeleteLine, "btnDeleteLine", QStringLiteral("Удалить формулу"),
+         QStringLiteral("Удалить выбранную формулу (Ctrl+Del)"), &TfrmMain::btnDeleteLineClick, true},
+    };
+    int x1 = 0;
+    int x2 = 0;
+    for (const TButtonDef &def : buttons) {
+        auto *button = new QPushButton(def.caption, def.second ? pnlFormulas2 : pnlFormulas);
+        button->setObjectName(QString::fromLatin1(def.name));
+        button->setToolTip(def.hint);
+        const int width = def.second ? 150 : (def.button == &btnDelete ? 90 : 50);
+        int &x = def.second ? x2 : x1;
+        button->setGeometry(x, 4, width, 28);
+        x += width + 4;
+        *def.button = button;
+        const auto click = def.click;
+        connect(button, &QPushButton::clicked, this,
+                [this, button, click] { platform::Guarded([this, button, click] { (this->*click)(button); }); });
+    }
+
+    pumFormulas = new QMenu(this);
+    pumFormulas->setObjectName(QStringLiteral("pumFormulas"));
+    pumFormulas_Copy = pumFormulas->addAction(QStringLiteral("Копировать формулу"));
+    pumFormulas_Copy->setObjectName(QStringLiteral("pumFormulas_Copy"));
+    pumFormulas_Copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    pumFormulas_Paste = pumFormulas->addAction(QStringLiteral("Вставить формулу"));
+    pumFormulas_Paste->setObjectName(QStringLiteral("pumFormulas_Paste"));
+    pumFormulas_Paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    pumFormulas_Paste->setEnabled(false);
+    pumFormulas->addSeparator();
+    pumFormulas_Restore = pumFormulas->addAction(QStringLiteral("Восстановить формулу"));
+    pumFormulas_Restore->setObjectName(QStringLiteral("pumFormulas_Restore"));
+    pumFormulas_Restore->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    pumFormulas_Delete = pumFormulas->addAction(QStringLiteral("Удалить формулу"));
+    pumFormulas_Delete->setObjectName(QStringLiteral("pumFormulas_Delete"));
+    pumFormulas_Delete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    const struct { QAction *item; void (TfrmMain::*click)(QObject *); } items[4] = {
+        {pumFormulas_Copy, &TfrmMain::pumFormulas_CopyClick},
+        {pumFormulas_Paste, &TfrmMain::pumFormulas_PasteClick},
+        {pumFormulas_Restore, &TfrmMain::btnRestoreFormulaClick},
+        {pumFormulas_Delete, &TfrmMain::btnDeleteLineClick},
+    };
+    for (const auto &def : items) {
+        QAction *item = def.item;
+        item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        const auto click = def.click;
+        connect(item, &QAction::triggered, this,
+                [this, item, click] { platform::Guarded([this, item, click] { (this->*click)(item); }); });
+    }
+    connect(pumFormulas, &QMenu::aboutToShow, this,
+            [this] { platform::Guarded([this] { pumFormulasPopup(pumFormulas); }); });
 
     auto *note = new QLabel(QStringLiteral("Внимание: Все формулы считываются и записываются вместе с настройками шлейфов"),
                             tabshtFormulas);

@@ -58,49 +58,13 @@ protected:
         MakeFormulaGrids();
     }
 
-    // The three formula grids laid out as the window sets them up: 130
-    // columns, the key titles, the logic-key rows disabled, their
-    // grid-data objects in GridsData 0 to 2.
+    // The three formula grids as the window set them up, their grid-data
+    // objects in GridsData 0 to 2; the selection events are recorded.
     void MakeFormulaGrids()
     {
-        struct TDef { TMultiGrid *grid; QString title; std::vector<int> keys; };
-        const TDef defs[3] = {
-            {W().mgdMKFormulas, QStringLiteral("Формулы ключей"), {2, 3, 4, 5, 6, 7, 8, 9, 10}},
-            {W().mgdLKFormulas, QStringLiteral("Формулы логических ключей"),
-             {14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}},
-            {W().mgdSKFormulas, QStringLiteral("Формулы специальных ключей"), {0, 1, 11}},
-        };
-        const QString special[3] = {QStringLiteral("Ключ \"Свет\" ="), QStringLiteral("Ключ \"Звук\" ="),
-                                    QStringLiteral("Ключ \"ППИ\" =")};
         for (int tag = 0; tag < 3; ++tag) {
-            const TDef &def = defs[tag];
-            TMultiGrid *grid = def.grid;
-            ASSERT_NE(grid, nullptr);
-            if (W().GridsData.Formula(tag))
-                continue;   // set up by the window itself
-            grid->SetTag(tag);
-            grid->SetColCount(FormulaColCount);
-            grid->SetRowCount(static_cast<int>(def.keys.size()));
-            std::vector<int> records;
-            std::vector<TKey *> keys;
-            for (int row = 0; row < grid->RowCount(); ++row) {
-                QString title;
-                if (tag == 0)
-                    title = QStringLiteral("Ключ %1 =").arg(row + 3, 2, 10, QLatin1Char('0'));
-                else if (tag == 1)
-                    title = QStringLiteral("Логический ключ %1 =").arg(row + 1, 2, 10, QLatin1Char('0'));
-                else
-                    title = special[row];
-                grid->Cells(0, row)->SetText(title);
-                if (tag == 1)
-                    for (int col = 0; col < grid->ColCount(); ++col)
-                        grid->Cells(col, row)->SetEnabled(false);
-                records.push_back(def.keys[row] + 1);
-                keys.push_back(W().Zulen->GetKey(def.keys[row]));
-            }
-            W().GridsData.Own(tag, new TFGridsData(grid, W().Connection.get(), def.title, records,
-                                                   std::vector<bool>(records.size(), false), keys, tcKeyFormula,
-                                                   tcKeyFormulaArgs));
+            ASSERT_NE(W().GridsData.Formula(tag), nullptr);
+            ASSERT_EQ(W().GridsData.Formula(tag)->Grid, Grids()[tag]);
         }
         for (TMultiGrid *grid : Grids())
             grid->OnSelectCell = [this](QObject *sender, int col, int row, bool &) {
