@@ -297,3 +297,32 @@ TEST_F(FormulaEditor, RestoreAndDeleteLine)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FormulaEditor, ButtonsFollowEvenWhenTheCursorStaysPut)
+{
+    SetRow(MK(), 0, {});
+    Select(MK(), 2, 0);   // behind the end of an empty row
+    W().btn1->click();
+    EXPECT_EQ(Row(MK(), 0), QStringList{"1"});
+    EXPECT_EQ(MK()->Col(), 2);
+    EXPECT_FALSE(W().btn0->isEnabled());
+    EXPECT_TRUE(W().btnOr->isEnabled());
+}
+
+TEST_F(FormulaEditor, MouseMoveShowsTheWholeFormulaAsHint)
+{
+    SetRow(MK(), 0, {BusObjectText(1), QStringLiteral(".ПОЖ"), QStringLiteral("Or"), QStringLiteral("1")});
+    W().mgdMKFormulasMouseMove(MK(), 10, 10, false, 3, 0);
+    EXPECT_EQ(MK()->toolTip(),
+              QStringLiteral("Ключ 03 =  ") + BusObjectText(1) + QStringLiteral(".ПОЖ  Or  1"));
+    W().mgdMKFormulasMouseMove(MK(), 10, 10, false, -1, -1);
+    EXPECT_TRUE(MK()->toolTip().isEmpty());
+
+    W().mgdMKFormulasMouseDown(MK(), 3, 2);
+    EXPECT_EQ(MK()->Col(), 3);
+    EXPECT_EQ(MK()->Row(), 2);
+}
+
+} // namespace
