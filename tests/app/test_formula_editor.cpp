@@ -326,3 +326,34 @@ TEST_F(FormulaEditor, MouseMoveShowsTheWholeFormulaAsHint)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FormulaEditor, FullRowsAndLockedTitlesDisableTheTokenButtons)
+{
+    QStringList cells{QStringLiteral("1")};
+    for (int i = 0; i < 31; ++i)
+        cells << QStringLiteral("Or") << QStringLiteral("1");
+    cells << QStringLiteral("Or");   // 64 tokens
+    SetRow(MK(), 0, cells);
+    for (int col : {1, 30, 65}) {
+        Select(MK(), col, 0);
+        for (QPushButton *button : {W().btn0, W().btn1, W().btnBus, W().btnKey, W().btnOpenP, W().btnCloseP,
+                                    W().btnAnd, W().btnOr, W().btnXor, W().btnNot, W().btnMaj})
+            EXPECT_FALSE(button->isEnabled()) << col << ' ' << button->objectName().toStdString();
+        EXPECT_EQ(W().btnDelete->isEnabled(), col != 65) << col;
+    }
+
+    // A title the permissions made read-only locks the row.
+    SetRow(MK(), 1, {});
+    MK()->Cells(0, 1)->SetReadOnly(true);
+    Select(MK(), 1, 1);
+    EXPECT_FALSE(W().btn1->isEnabled());
+    EXPECT_FALSE(W().btnDeleteLine->isEnabled());
+    EXPECT_FALSE(W().btnRestoreFormula->isEnabled());
+    W().InsertFormulaToken(MK(), QStringLiteral("1"));
+    EXPECT_TRUE(Row(MK(), 1).isEmpty());
+    EXPECT_FALSE(Data(0)->Modified[1]);
+}
+
+} // namespace
