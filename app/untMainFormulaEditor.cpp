@@ -160,6 +160,27 @@ bool FormulaCellEditable(TMultiGrid *grid, int col, int row)
     return grid->Cells(col, row)->Enabled() && !grid->Cells(0, row)->ReadOnly();
 }
 
+// The formula row under the cursor, with its grid's formula object; Data is
+// null when there is none or the row may not be edited.
+struct TEditableFormulaRow
+{
+    TMultiGrid *Grid = nullptr;
+    TFGridsData *Data = nullptr;
+    int Row = -1;
+};
+
+TEditableFormulaRow EditableFormulaRow(TfrmMain &window)
+{
+    TEditableFormulaRow r;
+    r.Grid = window.CurrentFormulaGrid();
+    if (!r.Grid)
+        return r;
+    r.Row = r.Grid->Row();
+    if (FormulaCellEditable(r.Grid, r.Grid->Col(), r.Row))
+        r.Data = window.GridsData.Formula(r.Grid->Tag());
+    return r;
+}
+
 // The loop types may change only while no formula row waits to be applied.
 void EnableLoopTypes(TMultiGrid *settings, bool enabled)
 {
@@ -319,12 +340,8 @@ void TfrmMain::btnDeleteClick(QObject *)
 
 void TfrmMain::btnDeleteLineClick(QObject *)
 {
-    TMultiGrid *grid = CurrentFormulaGrid();
-    TFGridsData *data = grid ? GridsData.Formula(grid->Tag()) : nullptr;
+    const auto [grid, data, row] = EditableFormulaRow(*this);
     if (!data)
-        return;
-    const int row = grid->Row();
-    if (!FormulaCellEditable(grid, grid->Col(), row))
         return;
     data->ClearRow(row);
     if (pnlError)
@@ -338,12 +355,8 @@ void TfrmMain::btnDeleteLineClick(QObject *)
 
 void TfrmMain::btnRestoreFormulaClick(QObject *)
 {
-    TMultiGrid *grid = CurrentFormulaGrid();
-    TFGridsData *data = grid ? GridsData.Formula(grid->Tag()) : nullptr;
+    const auto [grid, data, row] = EditableFormulaRow(*this);
     if (!data)
-        return;
-    const int row = grid->Row();
-    if (!FormulaCellEditable(grid, grid->Col(), row))
         return;
     data->ClearRow(row);
     if (pnlError)
