@@ -477,6 +477,112 @@ public:
     // Wires the command buttons and menu items to their handlers.
     void BindCommandControls();
 
+    // =========================================================================
+    // Connection: the connect button and what connecting changes.
+    // =========================================================================
+    QLabel *sttxtDPortDisc = nullptr;   // "Отключено" notices of the pages
+    QLabel *sttxtPPortDisc = nullptr;   // that need a connected panel
+    QLabel *sttxtFPortDisc = nullptr;
+    QLabel *sttxtLPortDisc = nullptr;
+    void BuildConnectionControls();
+    void btnConnectClick(QObject *Sender);
+    // ---- end of connection ----
+
+    // =========================================================================
+    // Permissions: the permission grids, their record and the locks.
+    // =========================================================================
+    platform::TSpeedButton *spdbtnReadPermissions = nullptr;
+    platform::TSpeedButton *spdbtnWritePermissions = nullptr;
+    void BuildPermissionControls();
+    QString PackPermissions();
+    bool UnpackPermissions(const QString &text);
+    bool ReadPermissions();
+    bool WritePermissions();
+    void ResetBusTypeColumn();
+    void spdbtnReadPermissionsClick(QObject *Sender);
+    void spdbtnWritePermissionsClick(QObject *Sender);
+    void tabctrKeysPermissionChange(QObject *Sender);
+    // ---- end of permissions ----
+
+    // =========================================================================
+    // Loop settings and level edits.
+    // =========================================================================
+    void BindBusEditHandlers();
+    void btnDefaultLvlsClick(QObject *Sender);
+    // ---- end of loop settings and level edits ----
+
+    // =========================================================================
+    // Key, communicator, access and log-filter edits.
+    // =========================================================================
+    void BindKeyEditHandlers();
+    // ---- end of key, communicator, access and log-filter edits ----
+
+    // =========================================================================
+    // Whole-configuration read and write.
+    // =========================================================================
+    void BindExchangeControls();
+    void btnReadClick(QObject *Sender);
+    void btnWriteClick(QObject *Sender);
+    // ---- end of whole-configuration read and write ----
+
+    // =========================================================================
+    // Page read and write.
+    // =========================================================================
+    void BindPageExchangeControls();
+    void spdbtnReadTableClick(QObject *Sender);
+    void spdbtnWriteTableClick(QObject *Sender);
+    void spdbtnReadFormulasClick(QObject *Sender);
+    void spdbtnWriteFormulasClick(QObject *Sender);
+    // ---- end of page read and write ----
+
+    // =========================================================================
+    // Configuration file.
+    // =========================================================================
+    QLabel *lblFile = nullptr;
+    void BuildFileControls();
+    void btnSaveClick(QObject *Sender);
+    void btnOpenClick(QObject *Sender);
+    // ---- end of configuration file ----
+
+    // =========================================================================
+    // HTML export of the configuration.
+    // =========================================================================
+    void BindExportControls();
+    void btnExportClick(QObject *Sender);
+    // ---- end of HTML export ----
+
+    // =========================================================================
+    // Terminal page.
+    // =========================================================================
+    void BindTerminalControls();
+    // ---- end of terminal page ----
+
+    // =========================================================================
+    // Live monitor.
+    // =========================================================================
+    QPushButton *btn_Mon_StartStop = nullptr;
+    void BuildMonitorPage();
+    void StartMonitor();
+    void StopMonitor();
+    // ---- end of live monitor ----
+
+    // =========================================================================
+    // Event log.
+    // =========================================================================
+    TMultiGrid *mgdLog = nullptr;
+    QPushButton *btnReadLog = nullptr;
+    void BuildLogPage();
+    // ---- end of event log ----
+
+    // =========================================================================
+    // Menus, pages and help; the program's font and the pages' headings.
+    // =========================================================================
+    void SetupProgramFont();
+    void BindPageControls();
+    void FinishPages();
+    void pclMainChange(QObject *Sender);
+    // ---- end of menus, pages and help ----
+
     // An exchange with the panel or an emulator step in progress. Every
     // exchange handler holds one while it runs: closing the window in the
     // meantime cancels the exchange and closes once the last one has ended,

@@ -20,59 +20,16 @@
 #include <QTimer>
 
 #include "app/Edition.h"
+#include "app/FormBuilder.h"
 #include "grid/Tmultigrid.h"
 #include "platform/LimitedTextEdit.h"
 #include "platform/Tag.h"
 #include "platform/VaComm.h"
 
+using namespace form;
+
 void InitZulenResources();
 
-namespace {
-
-template <class W>
-W *Named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, int x, int y, int w, int h)
-{
-    auto *label = Named(new QLabel(text, parent), name);
-    label->setGeometry(x, y, w, h);
-    return label;
-}
-
-QPushButton *MakeButton(QWidget *parent, const char *name, const QString &text, const QString &hint,
-                        int x, int y, int w, int h)
-{
-    auto *button = Named(new QPushButton(text, parent), name);
-    button->setGeometry(x, y, w, h);
-    button->setToolTip(hint);
-    return button;
-}
-
-QLabel *MakePicture(QWidget *parent, const char *name, const QString &file, int x, int y, int size)
-{
-    auto *image = Named(new QLabel(parent), name);
-    image->setGeometry(x, y, size, size);
-    image->setPixmap(QPixmap(file));
-    image->setScaledContents(true);
-    return image;
-}
-
-QPlainTextEdit *MakeLog(QWidget *parent, const char *name, int x, int y, int w, int h)
-{
-    auto *memo = Named(new QPlainTextEdit(parent), name);
-    memo->setGeometry(x, y, w, h);
-    memo->setReadOnly(true);
-    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    return memo;
-}
-
-} // namespace
 
 void TfrmMain::BuildForm()
 {

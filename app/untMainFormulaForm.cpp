@@ -12,28 +12,15 @@
 #include <QTabBar>
 
 #include "app/Edition.h"
+#include "app/FormBuilder.h"
 #include "grid/Tmultigrid.h"
 #include "platform/Application.h"
 #include "platform/Colors.h"
 #include "platform/SpeedButton.h"
 #include "platform/Tag.h"
 
-namespace {
+using namespace form;
 
-platform::TSpeedButton *MakeSpeedButton(QWidget *parent, const char *name, const QString &icon, const QString &hint,
-                                        int x, int y)
-{
-    auto *button = new platform::TSpeedButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(x, y, 28, 28);
-    button->setIcon(QIcon(icon));
-    button->setIconSize(QSize(20, 20));
-    button->setToolTip(hint);
-    button->setAutoRaise(true);
-    return button;
-}
-
-} // namespace
 
 void TfrmMain::BuildFormulaPage()
 {

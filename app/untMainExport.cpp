@@ -1,0 +1,5 @@
+// The configuration as an HTML page.
+#include "app/untMain.h"
+
+void TfrmMain::BindExportControls() {}
+void TfrmMain::btnExportClick(QObject *) {}

@@ -1,0 +1,6 @@
+// Configuration files (".d4c").
+#include "app/untMain.h"
+
+void TfrmMain::BuildFileControls() {}
+void TfrmMain::btnSaveClick(QObject *) {}
+void TfrmMain::btnOpenClick(QObject *) {}

@@ -1,0 +1,4 @@
+// The panel's event log.
+#include "app/untMain.h"
+
+void TfrmMain::BuildLogPage() {}
