@@ -549,6 +549,7 @@ public:
     // =========================================================================
     void BindExportControls();
     void btnExportClick(QObject *Sender);
+    void btnExportLogClick(QObject *Sender);
     // ---- end of HTML export ----
 
     // =========================================================================
@@ -571,6 +572,9 @@ public:
     // =========================================================================
     TMultiGrid *mgdLog = nullptr;
     QPushButton *btnReadLog = nullptr;
+    QPushButton *btnClearLogGrid = nullptr;
+    QPushButton *btnExportLog = nullptr;
+    QLabel *sttxtTotalEvents = nullptr;
     void BuildLogPage();
     // ---- end of event log ----
 

@@ -3,3 +3,4 @@
 
 void TfrmMain::BindExportControls() {}
 void TfrmMain::btnExportClick(QObject *) {}
+void TfrmMain::btnExportLogClick(QObject *) {}
