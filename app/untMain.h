@@ -485,7 +485,15 @@ public:
     QLabel *sttxtFPortDisc = nullptr;
     QLabel *sttxtLPortDisc = nullptr;
     void BuildConnectionControls();
+    // Opens or closes the link; opening proves it by the permission read and
+    // reads the panel's versions.
     void btnConnectClick(QObject *Sender);
+    // Every control that depends on the link, by its state (open =
+    // connected).
+    void SetConnectionControls();
+    // The port gave out under an open link: once no exchange runs, the link
+    // is closed and the window shows itself disconnected.
+    void ConnectionLost();
     // ---- end of connection ----
 
     // =========================================================================
