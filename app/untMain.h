@@ -548,14 +548,31 @@ public:
     // HTML export of the configuration.
     // =========================================================================
     void BindExportControls();
+    // The configuration as the window shows it, and the event log table,
+    // each as a Windows-1251 page written to a chosen file and then opened
+    // in the browser. Texts from the window are escaped; a page that could
+    // not be written completely is reported and not opened.
     void btnExportClick(QObject *Sender);
     void btnExportLogClick(QObject *Sender);
+    // The pages as they are written (the time stamp is `now`).
+    QString ConfigurationPage(const QDateTime &now) const;
+    QString LogPage(const QDateTime &now) const;
     // ---- end of HTML export ----
 
     // =========================================================================
     // Terminal page.
     // =========================================================================
     void BindTerminalControls();
+    // Sends edtSend as a raw request ("00" + the text + checksum) and, for a
+    // read, waits once for the reply; the send button is disabled meanwhile.
+    // The configurator edition sends nothing.
+    void btnSendClick(QObject *Sender);
+    void btnClearTerminalClick(QObject *Sender);
+    // Enter (Qt::Key_Return or Qt::Key_Enter) while the link is open clicks
+    // btnSend; true when the key was taken.
+    bool edtSendKeyDown(QObject *Sender, int Key);
+    void memInChange(QObject *Sender);
+    void memOutChange(QObject *Sender);
     // ---- end of terminal page ----
 
     // =========================================================================
