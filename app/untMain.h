@@ -578,10 +578,35 @@ public:
     // =========================================================================
     // Live monitor.
     // =========================================================================
+    // The page's group box, its five grids (Tags 10 to 14), the start and
+    // stop button with its two pictures, the three state pictures (stopped,
+    // waiting for the next cycle, reading) and the warning under them.
+    QGroupBox *gbxDeveloper = nullptr;
+    TMultiGrid *mgdDevBuses = nullptr;
+    TMultiGrid *mgdDevMainKeys = nullptr;
+    TMultiGrid *mgdDevLogicKeys = nullptr;
+    TMultiGrid *mgdDevFaultKey = nullptr;
+    TMultiGrid *mgdDevFireKey = nullptr;
     QPushButton *btn_Mon_StartStop = nullptr;
+    QLabel *img_Mon_Start = nullptr;
+    QLabel *img_Mon_Pause = nullptr;
+    QLabel *img_Mon_VOff = nullptr;
+    QLabel *img_Mon_VOn = nullptr;
+    QLabel *img_Mon_VRead = nullptr;
+    QLabel *lblMonitor = nullptr;
+    // Counts the starts of the monitor: a cycle that finds another number
+    // after a request belongs to a run that has been stopped meanwhile.
+    int MonitorRun = 0;
     void BuildMonitorPage();
     void StartMonitor();
     void StopMonitor();
+    // Click of btn_Mon_StartStop: starts or stops the monitor.
+    void btn_Mon_StartStopClick(QObject *Sender);
+    // tmrMonitor: one cycle of six reads.
+    void tmrMonitorTimer();
+    // Tag handlers of the monitor grids: paint a loop cell and a key cell.
+    void mgdDevBusesCellsTagChange(QObject *Sender, class TMultiCell *Cell, int ACol, int ARow, int Value);
+    void mgdDevMainKeysCellsTagChange(QObject *Sender, class TMultiCell *Cell, int ACol, int ARow, int Value);
     // ---- end of live monitor ----
 
     // =========================================================================
@@ -592,7 +617,12 @@ public:
     QPushButton *btnClearLogGrid = nullptr;
     QPushButton *btnExportLog = nullptr;
     QLabel *sttxtTotalEvents = nullptr;
+    QGroupBox *gbxLog = nullptr;
     void BuildLogPage();
+    // Reads the count of the panel's events, then every event into mgdLog.
+    void btnReadLogClick(QObject *Sender);
+    // Empties mgdLog down to its one empty row and the count.
+    void btnClearLogGridClick(QObject *Sender);
     // ---- end of event log ----
 
     // =========================================================================
