@@ -14,6 +14,7 @@
 #include "app/untMain.h"
 #include "formulas/untFGridsData.h"
 #include "grid/Tmultigrid.h"
+#include "link/untConnection.h"
 #include "platform/Cp1251.h"
 #include "platform/LimitedTextEdit.h"
 #include "platform/UiHooks.h"
@@ -253,6 +254,62 @@ TEST_F(Export, CancelledOrUnwritablePageIsNotOpened)
     EXPECT_EQ(Ui().Flashes, 1);
     EXPECT_TRUE(Ui().OpenedDocuments.isEmpty());
     EXPECT_FALSE(QFile::exists(unwritable));
+}
+
+TEST_F(Export, EventLogPageOfAReadLog)
+{
+    ASSERT_NE(W().btnExportLog, nullptr);
+    FakePanel panel;
+    ASSERT_TRUE(panel.IsValid());
+    W().Connection->Open(panel.PortName(), 38400);
+    ASSERT_TRUE(W().Connection->IsOpen);
+    panel.SetRecordSize(tcLogCount, 1);
+    panel.SetRecord(tcLogCount, 1, QByteArray::fromHex("03"));
+    panel.SetRecordSize(tcLogEvent, 8);
+    // Seconds, minutes, hours, day, month, year, code, argument.
+    panel.SetRecord(tcLogEvent, 0, QByteArray::fromHex("0905143112081700"));   // alarm in loop 1
+    panel.SetRecord(tcLogEvent, 1, QByteArray::fromHex("0000000101092700"));   // passing on "Пожар"
+    panel.SetRecord(tcLogEvent, 2, QByteArray::fromHex("0000000101090700"));   // key "Свет"
+    W().btnReadLog->setEnabled(true);   // enabled while connected
+    W().btnReadLog->click();
+    ASSERT_EQ(W().mgdLog->RowCount(), 4);
+
+    const QString path = Dir.filePath(QStringLiteral("log.html"));
+    const QStringList lines = ExportThrough([this] { W().btnExportLog->click(); }, path);
+    EXPECT_TRUE(Ui().Messages.isEmpty());
+    EXPECT_EQ(Ui().OpenedDocuments, QStringList{path});
+    ASSERT_EQ(Ui().FileRequests.size(), 1u);
+    EXPECT_EQ(Ui().FileRequests[0].Title, QStringLiteral("Экспорт журнала событий"));
+    EXPECT_EQ(Ui().FileRequests[0].Filter, QStringLiteral("Веб-страница (*.html)"));
+    EXPECT_EQ(Ui().FileRequests[0].DefaultSuffix, QStringLiteral("html"));
+
+    // The same head as the configuration page, then the count and the
+    // table of the events read, without the empty row below them.
+    ASSERT_GE(lines.size(), 29);
+    EXPECT_EQ(lines[3], QStringLiteral("<TITLE>Конфигурация прибора - ") + TfrmMain::EditionTitle() + QStringLiteral("</TITLE>"));
+    EXPECT_EQ(lines[12], QStringLiteral("<H2>Конфигурация прибора</H2>"));
+    EXPECT_EQ(lines[17], QStringLiteral("<H4>Идентификатор конфигурации</H4>"));
+    const QStringList expected{
+        QStringLiteral("<H4>Количество событий: 3</H4><BR>"),
+        Table,
+        QStringLiteral("<TR><TH>№</TH><TH>Время</TH><TH>Дата</TH><TH>Событие</TH><TH>Номер</TH>"),
+        QStringLiteral("</TR>"),
+        QStringLiteral("<TR><TD>1</TD><TD>14:05:09</TD><TD>31.12.2008</TD><TD>Тревога в шлейфе</TD><TD>ШС 1</TD></TR>"),
+        QStringLiteral("<TR><TD>2</TD><TD>00:00:00</TD><TD>01.01.2009</TD><TD>Передача &quot;Пожар&quot;</TD><TD></TD></TR>"),
+        QStringLiteral("<TR><TD>3</TD><TD>00:00:00</TD><TD>01.01.2009</TD><TD>Настройка ключа</TD><TD>&quot;Свет&quot;</TD></TR>"),
+        QStringLiteral("</TABLE><BR><BR>"),
+    };
+    EXPECT_EQ(lines.mid(21, expected.size()), expected);
+    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{QStringLiteral("</BODY>"), QStringLiteral("</HTML>")}));
+
+    // A table just cleared exports its heading row only.
+    W().btnClearLogGrid->click();
+    const QString cleared = Dir.filePath(QStringLiteral("cleared.html"));
+    const QStringList empty = ExportThrough([this] { W().btnExportLog->click(); }, cleared);
+    ASSERT_GE(empty.size(), 27);
+    EXPECT_EQ(empty[21], QStringLiteral("<H4>Количество событий: </H4><BR>"));
+    EXPECT_EQ(empty[24], QStringLiteral("</TR>"));
+    EXPECT_EQ(empty[25], QStringLiteral("</TABLE><BR><BR>"));
 }
 
 } // namespace
