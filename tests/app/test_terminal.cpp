@@ -183,6 +183,19 @@ TEST_F(Terminal, FailedReadsEndCleanly)
     ExpectEnded();
 }
 
+TEST_F(Terminal, ClosingTheWindowDuringTheWaitEndsTheSendQuietly)
+{
+    Panel.Default.NoReply = true;
+    Panel.OnFrame = [this](const QString &) { W().close(); };
+    Type(PermissionsRead);
+    W().btnSend->click();
+    EXPECT_EQ(Panel.Frames.size(), 1);
+    EXPECT_TRUE(Ui().Messages.isEmpty());
+    EXPECT_FALSE(W().VaCapture->Active());
+    EXPECT_FALSE(W().Loading);
+    EXPECT_FALSE(W().Connection->Waiting);
+}
+
 TEST_F(Terminal, PortWriteFailureIsReportedAndEndsTheSend)
 {
     W().VaComPort->Close();
