@@ -584,23 +584,65 @@ public:
     // HTML export of the configuration.
     // =========================================================================
     void BindExportControls();
+    // The configuration as the window shows it, and the event log table,
+    // each as a Windows-1251 page written to a chosen file and then opened
+    // in the browser. Texts from the window are escaped; a page that could
+    // not be written completely is reported and not opened.
     void btnExportClick(QObject *Sender);
     void btnExportLogClick(QObject *Sender);
+    // The pages as they are written (the time stamp is `now`).
+    QString ConfigurationPage(const QDateTime &now) const;
+    QString LogPage(const QDateTime &now) const;
     // ---- end of HTML export ----
 
     // =========================================================================
     // Terminal page.
     // =========================================================================
     void BindTerminalControls();
+    // Sends edtSend as a raw request ("00" + the text + checksum) and, for a
+    // read, waits once for the reply; the send button is disabled meanwhile.
+    // The configurator edition sends nothing.
+    void btnSendClick(QObject *Sender);
+    void btnClearTerminalClick(QObject *Sender);
+    // Enter (Qt::Key_Return or Qt::Key_Enter) while the link is open clicks
+    // btnSend; true when the key was taken.
+    bool edtSendKeyDown(QObject *Sender, int Key);
+    void memInChange(QObject *Sender);
+    void memOutChange(QObject *Sender);
     // ---- end of terminal page ----
 
     // =========================================================================
     // Live monitor.
     // =========================================================================
+    // The page's group box, its five grids (Tags 10 to 14), the start and
+    // stop button with its two pictures, the three state pictures (stopped,
+    // waiting for the next cycle, reading) and the warning under them.
+    QGroupBox *gbxDeveloper = nullptr;
+    TMultiGrid *mgdDevBuses = nullptr;
+    TMultiGrid *mgdDevMainKeys = nullptr;
+    TMultiGrid *mgdDevLogicKeys = nullptr;
+    TMultiGrid *mgdDevFaultKey = nullptr;
+    TMultiGrid *mgdDevFireKey = nullptr;
     QPushButton *btn_Mon_StartStop = nullptr;
+    QLabel *img_Mon_Start = nullptr;
+    QLabel *img_Mon_Pause = nullptr;
+    QLabel *img_Mon_VOff = nullptr;
+    QLabel *img_Mon_VOn = nullptr;
+    QLabel *img_Mon_VRead = nullptr;
+    QLabel *lblMonitor = nullptr;
+    // Counts the starts of the monitor: a cycle that finds another number
+    // after a request belongs to a run that has been stopped meanwhile.
+    int MonitorRun = 0;
     void BuildMonitorPage();
     void StartMonitor();
     void StopMonitor();
+    // Click of btn_Mon_StartStop: starts or stops the monitor.
+    void btn_Mon_StartStopClick(QObject *Sender);
+    // tmrMonitor: one cycle of six reads.
+    void tmrMonitorTimer();
+    // Tag handlers of the monitor grids: paint a loop cell and a key cell.
+    void mgdDevBusesCellsTagChange(QObject *Sender, class TMultiCell *Cell, int ACol, int ARow, int Value);
+    void mgdDevMainKeysCellsTagChange(QObject *Sender, class TMultiCell *Cell, int ACol, int ARow, int Value);
     // ---- end of live monitor ----
 
     // =========================================================================
@@ -611,7 +653,12 @@ public:
     QPushButton *btnClearLogGrid = nullptr;
     QPushButton *btnExportLog = nullptr;
     QLabel *sttxtTotalEvents = nullptr;
+    QGroupBox *gbxLog = nullptr;
     void BuildLogPage();
+    // Reads the count of the panel's events, then every event into mgdLog.
+    void btnReadLogClick(QObject *Sender);
+    // Empties mgdLog down to its one empty row and the count.
+    void btnClearLogGridClick(QObject *Sender);
     // ---- end of event log ----
 
     // =========================================================================

@@ -1,0 +1,357 @@
+// The live monitor against the fake panel, driven as the user drives it: the
+// start/stop button and the real monitor timer.
+#include <QAction>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <functional>
+
+#include "app/texts/untMainTexts.h"
+#include "app/untMain.h"
+#include "grid/Tmultigrid.h"
+#include "link/untConnection.h"
+#include "platform/Colors.h"
+#include "platform/SysUtils.h"
+#include "platform/VaComm.h"
+#include "support/FakePanel.h"
+#include "support/UiRecorder.h"
+#include "tables/untDGridsData.h"
+#include "FormsFixture.h"
+
+namespace {
+
+// The six frames of one cycle.
+const QStringList CycleFrames{"000011010C1E", "000024010C31", "000026010C33",
+                              "000012010C1F", "000031011A4C", "000031011A4C"};
+
+class Monitor : public FormsFixture
+{
+protected:
+    void SetUp() override
+    {
+        FormsFixture::SetUp();
+        platform::SetDecimalSeparator(QLatin1Char(','));
+        ASSERT_TRUE(Panel.IsValid());
+        for (int table : {tcBusEnable, tcBusType, tcBusState, tcBusCurrent, tcKeyState})
+            Panel.SetRecordSize(table, 1);
+        W().Connection->Open(Panel.PortName(), 38400);
+        ASSERT_TRUE(W().Connection->IsOpen);
+        // Connecting enables the button.
+        W().btn_Mon_StartStop->setEnabled(true);
+        W().pclMain->setCurrentWidget(W().tabshtMonitor);
+    }
+    void TearDown() override
+    {
+        FormsFixture::TearDown();
+        platform::SetDecimalSeparator(QChar());
+    }
+
+    UiRecorder &Ui() { return UiRecorder::Instance(); }
+    void Set(int table, int record, int byte) { Panel.SetRecord(table, record, QByteArray(1, char(byte))); }
+
+    // Runs the event loop until `done` holds, at most `ms`.
+    static bool WaitFor(const std::function<bool()> &done, int ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done()) {
+            if (clock.elapsed() > ms)
+                return false;
+            QTest::qWait(5);
+        }
+        return true;
+    }
+    // Until `frames` frames have arrived and the cycle that sent them is over.
+    bool WaitForCycle(int frames, int ms = 5000)
+    {
+        return WaitFor([&] { return Panel.Frames.size() >= frames && W().RunningOperations() == 0; }, ms);
+    }
+    bool WaitStopped(int ms)
+    {
+        return WaitFor([&] { return !W().Monitoring && W().RunningOperations() == 0; }, ms);
+    }
+
+    void ExpectRunning()
+    {
+        EXPECT_TRUE(W().Monitoring);
+        EXPECT_EQ(W().btn_Mon_StartStop->text(), QStringLiteral("Остановить"));
+        EXPECT_TRUE(W().VaCapture->Active());
+        EXPECT_FALSE(W().img_Mon_Pause->isHidden());
+        EXPECT_TRUE(W().img_Mon_Start->isHidden());
+        EXPECT_TRUE(W().img_Mon_VOff->isHidden());
+        EXPECT_EQ(W().lblMonitor->palette().color(QPalette::WindowText), platform::clRed);
+        for (int i = 0; i < W().pclMain->count(); ++i)
+            EXPECT_EQ(W().pclMain->isTabEnabled(i), W().pclMain->widget(i) == W().tabshtMonitor) << i;
+        for (QAction *item : W().mnuMain->actions())
+            EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+    }
+    void ExpectStopped()
+    {
+        EXPECT_FALSE(W().Monitoring);
+        EXPECT_FALSE(W().tmrMonitor->isActive());
+        EXPECT_EQ(W().btn_Mon_StartStop->text(), QStringLiteral("Запустить"));
+        EXPECT_FALSE(W().VaCapture->Active());
+        EXPECT_TRUE(W().img_Mon_Pause->isHidden());
+        EXPECT_FALSE(W().img_Mon_Start->isHidden());
+        EXPECT_FALSE(W().img_Mon_VOff->isHidden());
+        EXPECT_TRUE(W().img_Mon_VOn->isHidden());
+        EXPECT_TRUE(W().img_Mon_VRead->isHidden());
+        EXPECT_EQ(W().lblMonitor->palette().color(QPalette::WindowText), platform::clWindowText);
+        for (int i = 0; i < W().pclMain->count(); ++i)
+            EXPECT_TRUE(W().pclMain->isTabEnabled(i)) << i;
+        for (QAction *item : W().mnuMain->actions())
+            EXPECT_TRUE(item->isEnabled());
+    }
+
+    FakePanel Panel;
+};
+
+class MonitorAtStart : public FormsFixture
+{
+};
+
+TEST_F(MonitorAtStart, StoppedWithTheButtonDisabled)
+{
+    EXPECT_FALSE(W().btn_Mon_StartStop->isEnabled());
+    EXPECT_EQ(W().btn_Mon_StartStop->text(), QStringLiteral("Запустить"));
+    EXPECT_FALSE(W().Monitoring);
+    EXPECT_FALSE(W().img_Mon_VOff->isHidden());
+    EXPECT_TRUE(W().img_Mon_VOn->isHidden() && W().img_Mon_VRead->isHidden() && W().img_Mon_Pause->isHidden());
+    EXPECT_EQ(W().tmrMonitor->interval(), 100);
+    EXPECT_FALSE(W().tmrMonitor->isActive());
+}
+
+TEST_F(Monitor, GridsAsPrepared)
+{
+    struct Case
+    {
+        TMultiGrid *grid;
+        int tag;
+        int rows;
+        int firstRecord;
+        QStringList titles;   // some rows' titles: row -> text
+        QList<int> titleRows;
+    };
+    const QList<Case> cases = {
+        {W().mgdDevBuses, 10, 12, 1, {"Шлейф 01", "Шлейф 12"}, {0, 11}},
+        {W().mgdDevMainKeys, 11, 12, 1, {"Свет", "Звук", "Ключ 03", "Ключ 11", "ППИ"}, {0, 1, 2, 10, 11}},
+        {W().mgdDevLogicKeys, 12, 12, 15, {"Лог. ключ 01", "Лог. ключ 12"}, {0, 11}},
+        {W().mgdDevFaultKey, 13, 1, 13, {"Неисправность"}, {0}},
+        {W().mgdDevFireKey, 14, 1, 14, {"Пожар"}, {0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tag);
+        ASSERT_NE(c.grid, nullptr);
+        EXPECT_EQ(c.grid->Tag(), c.tag);
+        EXPECT_EQ(c.grid->RowCount(), c.rows);
+        EXPECT_EQ(c.grid->ColCount(), c.tag == 10 ? 3 : 2);
+        for (int i = 0; i < c.titles.size(); ++i)
+            EXPECT_EQ(c.grid->Cells(0, c.titleRows[i])->Text(), c.titles[i]);
+        for (int r = 0; r < c.rows; ++r)
+            for (int col = 1; col < c.grid->ColCount(); ++col)
+                EXPECT_EQ(c.grid->Cells(col, r)->Text(), QStringLiteral("??"));
+        TDGridsData *table = W().GridsData.Table(3 + c.tag);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->Grid, c.grid);
+        EXPECT_TRUE(table->Standalone);
+        EXPECT_FALSE(table->SwitchKeys);
+        EXPECT_FALSE(table->Exported);
+        EXPECT_TRUE(table->Title.isEmpty());
+        EXPECT_EQ(table->RowRecords.front(), c.firstRecord);
+        EXPECT_EQ(table->RowRecords.back(), c.firstRecord + c.rows - 1);
+        EXPECT_EQ(c.grid->Column(0)->Tag(), 0);
+    }
+    EXPECT_EQ(W().mgdDevBuses->Column(1)->Tag(), tcBusState);
+    EXPECT_EQ(W().mgdDevBuses->Column(2)->Tag(), tcBusCurrent);
+    EXPECT_EQ(W().mgdDevLogicKeys->Column(1)->Tag(), tcKeyState);
+}
+
+TEST_F(Monitor, OneCycleDecodesEveryCell)
+{
+    // Loops: switched on, type and state, current.
+    struct Loop { int enable, type, state, current; int tag; const char *text; QColor color; const char *mA; };
+    const Loop loops[] = {
+        {0x80, 0x30, 4, 41, 4804, "Пожар", platform::clRed, "4,9"},
+        {0x7F, 0x00, 0, 82, 0, "L2", platform::clGreen, "9,9"},
+        {0xC0, 0x10, 3, 0, 1603, "Внимание", platform::clOlive, "0"},
+        {0x00, 0x35, 9, 255, 4809, "??", platform::clWindowText, "31,0"},
+        {0x80, 0x0F, 6, 10, 6, "L5", platform::clGreen, "1,2"},
+        {0x80, 0x00, 7, 1, 7, "??", platform::clWindowText, "0,1"},
+        {0x80, 0x10, 1, 2, 1601, "КЗ", platform::clTeal, "0,2"},
+        {0x80, 0x00, 2, 3, 2, "Обрыв", platform::clPurple, "0,3"},
+    };
+    for (int j = 0; j < 12; ++j) {
+        const Loop &l = loops[j % 8];
+        Set(tcBusEnable, j + 1, l.enable);
+        Set(tcBusType, j + 1, l.type);
+        Set(tcBusState, j + 1, l.state);
+        Set(tcBusCurrent, j + 1, l.current);
+    }
+    // Keys by key index.
+    struct Key { int index; int byte; TMultiGrid *grid; int row; const char *text; QColor color; bool connected; };
+    const Key keys[] = {
+        {0, 0x01, W().mgdDevMainKeys, 0, "Включен", platform::clBlue, true},
+        {5, 0x0D, W().mgdDevMainKeys, 5, "Вкл, Обр", platform::clPurple, false},
+        {11, 0x00, W().mgdDevMainKeys, 11, "Выключен", platform::clGray, true},
+        {12, 0x02, W().mgdDevFaultKey, 0, "Выкл, КЗ", platform::clTeal, true},
+        {13, 0x0E, W().mgdDevFireKey, 0, "Выкл, Обр/КЗ", platform::clMaroon, false},
+        {14, 0x09, W().mgdDevLogicKeys, 0, "Включен", platform::clBlue, false},
+        {25, 0x07, W().mgdDevLogicKeys, 11, "Вкл, Обр/КЗ", platform::clMaroon, true},
+        {3, 0x0B, W().mgdDevMainKeys, 3, "Вкл, КЗ", platform::clTeal, false},
+        {4, 0x04, W().mgdDevMainKeys, 4, "Выкл, Обр", platform::clPurple, true},
+    };
+    for (const Key &k : keys)
+        Set(tcKeyState, k.index + 1, k.byte);
+
+    W().btn_Mon_StartStop->click();
+    ExpectRunning();
+    ASSERT_TRUE(WaitForCycle(6));
+    W().btn_Mon_StartStop->click();
+    ExpectStopped();
+
+    EXPECT_EQ(Panel.Frames.mid(0, 6), CycleFrames);
+    EXPECT_TRUE(Ui().Messages.isEmpty());
+    for (int j = 0; j < 12; ++j) {
+        SCOPED_TRACE(j);
+        const Loop &l = loops[j % 8];
+        TMultiGrid *g = W().mgdDevBuses;
+        EXPECT_EQ(g->Cells(0, j)->Tag(), l.enable & 0x80 ? 128 : 64);
+        EXPECT_EQ(g->Cells(0, j)->FontColor(), l.enable & 0x80 ? platform::clWindowText : platform::clGray);
+        EXPECT_EQ(g->Cells(1, j)->Tag(), l.tag);
+        EXPECT_EQ(g->Cells(1, j)->Text(), QString::fromUtf8(l.text));
+        EXPECT_EQ(g->Cells(1, j)->FontColor(), l.color);
+        EXPECT_EQ(g->Cells(2, j)->Tag(), l.current);
+        EXPECT_EQ(g->Cells(2, j)->Text(), QString::fromUtf8(l.mA));
+    }
+    for (const Key &k : keys) {
+        SCOPED_TRACE(k.index);
+        EXPECT_EQ(k.grid->Cells(0, k.row)->Tag(), k.byte & 8);
+        EXPECT_EQ(k.grid->Cells(0, k.row)->FontColor(), k.connected ? platform::clWindowText : platform::clGray);
+        EXPECT_EQ(k.grid->Cells(1, k.row)->Tag(), k.byte);
+        EXPECT_EQ(k.grid->Cells(1, k.row)->Text(), QString::fromUtf8(k.text));
+        EXPECT_EQ(k.grid->Cells(1, k.row)->FontColor(), k.color);
+    }
+}
+
+TEST_F(Monitor, CyclesRepeatUntilStoppedAndStartAgain)
+{
+    W().btn_Mon_StartStop->click();
+    ASSERT_TRUE(WaitForCycle(18));   // three cycles
+    EXPECT_TRUE(W().Monitoring);
+    EXPECT_EQ(Panel.Frames.mid(12, 6), CycleFrames);
+    W().btn_Mon_StartStop->click();
+    ExpectStopped();
+    const qsizetype sent = Panel.Frames.size();
+    QTest::qWait(300);
+    EXPECT_EQ(Panel.Frames.size(), sent) << "no cycle after the stop";
+
+    W().btn_Mon_StartStop->click();
+    ExpectRunning();
+    ASSERT_TRUE(WaitForCycle(sent + 6));
+    EXPECT_EQ(Panel.Frames.mid(sent, 6), CycleFrames);
+    W().btn_Mon_StartStop->click();
+    ExpectStopped();
+    EXPECT_TRUE(Ui().Messages.isEmpty());
+}
+
+TEST_F(Monitor, FailedRequestStopsWithTheLinksMessage)
+{
+    // An error reply to the loop types: the capture's message, nothing more.
+    Panel.Faults = {FakePanel::TFault{}, FakePanel::TFault::Error(QStringLiteral("00E0"))};
+    W().btn_Mon_StartStop->click();
+    ASSERT_TRUE(WaitStopped(5000));
+    ExpectStopped();
+    EXPECT_EQ(Panel.Frames, CycleFrames.mid(0, 2));
+    EXPECT_EQ(Ui().Messages, QStringList{QStringLiteral("Ошибка чтения.")});
+}
+
+TEST_F(Monitor, TimeOutStopsWithTheLinksMessage)
+{
+    Panel.Default = FakePanel::TFault::Silent();
+    W().btn_Mon_StartStop->click();
+    ASSERT_TRUE(WaitStopped(20000));
+    ExpectStopped();
+    EXPECT_EQ(Panel.Frames, QStringList(3, CycleFrames[0]));
+    EXPECT_EQ(Ui().Messages, QStringList{QStringLiteral("Превышен интервал ожидания ответа.")});
+}
+
+TEST_F(Monitor, MalformedReplyStopsAndLeavesTheCells)
+{
+    const QString header = QStringLiteral("000011010C");
+    struct Case { const char *name; QString data; QString message; };
+    const QList<Case> cases = {
+        {"eleven records of twelve", QString("80").repeated(11), "'0x' is not a valid integer value."},
+        {"a half byte at the end", QString("80").repeated(11) + "8", "'0x8' is not a valid integer value."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Ui().Reset();
+        Panel.Frames.clear();
+        Panel.Faults = {FakePanel::TFault::Reply(header + c.data)};
+        W().btn_Mon_StartStop->click();
+        ASSERT_TRUE(WaitStopped(5000));
+        ExpectStopped();
+        EXPECT_EQ(Panel.Frames.size(), 1);
+        EXPECT_EQ(Ui().Messages, QStringList{c.message});
+        for (int j = 0; j < 12; ++j)
+            EXPECT_EQ(W().mgdDevBuses->Cells(0, j)->Tag(), 0) << "nothing of the reply is shown";
+        QTest::qWait(200);
+        EXPECT_EQ(Panel.Frames.size(), 1);
+    }
+}
+
+TEST_F(Monitor, StopWhileARequestWaitsEndsQuietly)
+{
+    // The panel does not answer the third request; the user stops meanwhile.
+    Panel.Faults = {FakePanel::TFault{}, FakePanel::TFault{}, FakePanel::TFault::Silent()};
+    Panel.OnFrame = [this](const QString &) {
+        if (Panel.Frames.size() == 3)
+            QTimer::singleShot(50, W().btn_Mon_StartStop, [this] { W().btn_Mon_StartStop->click(); });
+    };
+    W().btn_Mon_StartStop->click();
+    ASSERT_TRUE(WaitStopped(3000)) << "the wait ends at once";
+    ExpectStopped();
+    QTest::qWait(200);
+    EXPECT_EQ(Panel.Frames, CycleFrames.mid(0, 3));
+    EXPECT_TRUE(Ui().Messages.isEmpty());
+    EXPECT_FALSE(W().Connection->Waiting);
+}
+
+TEST_F(Monitor, StopArrivingWithAReplyEndsTheCycle)
+{
+    // The stop is handled in the same pass of events as the reply to the
+    // second request: the cycle must not go on with capture off.
+    const auto capture = W().VaCapture->OnMessage;
+    bool stopped = false;
+    W().VaCapture->OnMessage = [&, capture](QObject *sender, const QString &data) {
+        capture(sender, data);
+        if (Panel.Frames.size() == 2 && !stopped) {
+            stopped = true;
+            W().btn_Mon_StartStop->click();
+        }
+    };
+    W().btn_Mon_StartStop->click();
+    ASSERT_TRUE(WaitStopped(3000));
+    ASSERT_TRUE(stopped);
+    ExpectStopped();
+    QTest::qWait(200);
+    EXPECT_EQ(Panel.Frames, CycleFrames.mid(0, 2));
+    EXPECT_TRUE(Ui().Messages.isEmpty());
+}
+
+TEST_F(Monitor, VanishedPortStopsWithTheLinksMessage)
+{
+    W().btn_Mon_StartStop->click();
+    ASSERT_TRUE(WaitForCycle(6));
+    W().VaComPort->Close();   // the port is gone under the running monitor
+    ASSERT_TRUE(WaitStopped(3000));
+    ExpectStopped();
+    EXPECT_EQ(Ui().Messages, QStringList{QStringLiteral("Порт ") + Panel.PortName() + QStringLiteral(" недоступен!")});
+}
+
+} // namespace
