@@ -2,6 +2,7 @@
 // event, and empties the table.
 #include "app/untMain.h"
 
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <algorithm>
 #include <QLabel>
@@ -33,8 +34,11 @@ constexpr int RecordDigits = 16;
 // Event indexes are sent as four hexadecimal digits.
 constexpr int MaxEvents = 0x10000;
 
+// Between two refreshes of the table while a long log is read.
+constexpr int RefreshInterval = 250;
+
 // Ends a log read however it ends: capture off, the progress window closed,
-// Loading cleared.
+// Loading cleared, the table painting again.
 struct TLogReadEnd
 {
     TfrmMain &Window;
@@ -45,6 +49,7 @@ struct TLogReadEnd
         if (frmProgress)
             frmProgress->Close();
         Window.Loading = false;
+        Window.mgdLog->setUpdatesEnabled(true);
     }
 };
 
@@ -130,6 +135,11 @@ void TfrmMain::btnReadLogClick(QObject *)
     btnClearLogGridClick(btnClearLogGrid);
 
     TLogReadEnd end{*this};
+    // Every row added would repaint the whole table while the link waits for
+    // the next event: the table is shown anew now and then instead.
+    mgdLog->setUpdatesEnabled(false);
+    QElapsedTimer shown;
+    shown.start();
     Loading = true;
     VaComPort->PurgeReadWrite();
     Connection->Aborted = false;
@@ -168,7 +178,14 @@ void TfrmMain::btnReadLogClick(QObject *)
             mgdLog->Cells(c, row + 1)->SetReadOnly(true);
         if (frmProgress)
             frmProgress->cggProgress->AddProgress(1);
+        if (shown.elapsed() >= RefreshInterval) {
+            mgdLog->setUpdatesEnabled(true);
+            mgdLog->viewport()->repaint();
+            mgdLog->setUpdatesEnabled(false);
+            shown.restart();
+        }
     }
     // The empty row below the last event: the table scrolls to its end.
+    mgdLog->setUpdatesEnabled(true);
     mgdLog->SetRow(mgdLog->RowCount() - 1);
 }

@@ -71,16 +71,29 @@ const TStateLook KeyStates[] = {
     {u"Выкл, Обр/КЗ", &platform::clMaroon}, {u"Вкл, Обр/КЗ", &platform::clMaroon},
 };
 
+// Every cell is painted anew every cycle: a cell whose look stays is left
+// alone, so that a steady panel costs no drawing.
+void SetLook(TMultiCell *cell, const QString &text, const QColor &color)
+{
+    if (cell->Text() != text)
+        cell->SetText(text);
+    if (cell->FontColor() != color)
+        cell->SetFontColor(color);
+}
+
+void SetColor(TMultiCell *cell, const QColor &color)
+{
+    if (cell->FontColor() != color)
+        cell->SetFontColor(color);
+}
+
 template <std::size_t N>
 void Paint(TMultiCell *cell, const TStateLook (&table)[N], int index)
 {
-    if (index >= 0 && index < static_cast<int>(N)) {
-        cell->SetText(QString::fromUtf16(table[index].Text));
-        cell->SetFontColor(*table[index].Color);
-    } else {
-        cell->SetText(QStringLiteral("??"));
-        cell->SetFontColor(platform::clWindowText);
-    }
+    if (index >= 0 && index < static_cast<int>(N))
+        SetLook(cell, QString::fromUtf16(table[index].Text), *table[index].Color);
+    else
+        SetLook(cell, QStringLiteral("??"), platform::clWindowText);
 }
 
 QString TwoDigits(int n)
@@ -300,14 +313,19 @@ void TfrmMain::mgdDevBusesCellsTagChange(QObject *, TMultiCell *Cell, int ACol, 
     if (!Cell)
         return;
     switch (ACol) {
-    case 0: Cell->SetFontColor(Value == BusOn ? platform::clWindowText : platform::clGray); break;
+    case 0: SetColor(Cell, Value == BusOn ? platform::clWindowText : platform::clGray); break;
     case 1:
         if (Value / 100 == 0)
             Paint(Cell, LogicStates, Value % 100);
         else
             Paint(Cell, FireStates, Value % 100);
         break;
-    case 2: Cell->SetText(CurrentText(Value)); break;
+    case 2: {
+        const QString text = CurrentText(Value);
+        if (Cell->Text() != text)
+            Cell->SetText(text);
+        break;
+    }
     default: break;
     }
 }
@@ -317,7 +335,7 @@ void TfrmMain::mgdDevMainKeysCellsTagChange(QObject *, TMultiCell *Cell, int ACo
     if (!Cell)
         return;
     switch (ACol) {
-    case 0: Cell->SetFontColor(Value == 0 ? platform::clWindowText : platform::clGray); break;
+    case 0: SetColor(Cell, Value == 0 ? platform::clWindowText : platform::clGray); break;
     case 1: Paint(Cell, KeyStates, Value & 0x7); break;
     default: break;
     }
