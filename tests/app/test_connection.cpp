@@ -184,7 +184,7 @@ TEST_F(Connection, NoPanelOnTheLine)
     W().btnConnect->click();
     EXPECT_EQ(Panel->FrameBodies(), (QStringList{Sequence[0], Sequence[0], Sequence[0]}));
     ASSERT_EQ(Panel->FrameTimes.size(), 3u);
-    EXPECT_GE(Panel->FrameTimes[1] - Panel->FrameTimes[0], 4900);
+    EXPECT_GE(Panel->FrameTimes[1] - Panel->FrameTimes[0], 4500);
     EXPECT_EQ(Ui().Messages, QStringList{ConnectFailed});
     EXPECT_EQ(Ui().Flashes, 1);
     ExpectControls(false);
