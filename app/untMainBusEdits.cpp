@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <array>
 #include <cmath>
+#include <exception>
 
 #include "app/Edition.h"
 #include "app/untMain.h"
@@ -339,6 +340,7 @@ void TfrmMain::BusTypeUpdate(int row, bool edit)
     const bool logic = bus->Type == btLogic;
     TKey *key = Zulen->GetKey(row + LogicKeyBase);
     auto rowOf = [row](TMultiGrid *grid) { return grid && row < grid->RowCount(); };
+    std::exception_ptr decodeFailure;
 
     // 1. The type cells offer the types allowed.
     ResetBusTypeColumn();
@@ -361,9 +363,16 @@ void TfrmMain::BusTypeUpdate(int row, bool edit)
         } else {
             if (pnlError)
                 pnlError->hide();
+            // A formula the row cannot show is reported once the rest of
+            // the update is done, so the pages still follow the new type.
             if (rowOf(mgdLKFormulas))
-                if (TFGridsData *formulas = GridsData.Formula(mgdLKFormulas->Tag()))
-                    formulas->Decode(row);
+                if (TFGridsData *formulas = GridsData.Formula(mgdLKFormulas->Tag())) {
+                    try {
+                        formulas->Decode(row);
+                    } catch (...) {
+                        decodeFailure = std::current_exception();
+                    }
+                }
             mgdBusesSettings->Cells(6, row)->SetItemIndex(1);
         }
     }
@@ -394,6 +403,8 @@ void TfrmMain::BusTypeUpdate(int row, bool edit)
         levels->CheckLevels();
     KeepRowTexts(mgdLogicKeys, row);
     KeepRowTexts(mgdBusesLevels, row);
+    if (decodeFailure)
+        std::rethrow_exception(decodeFailure);
 }
 
 // ---- Levels --------------------------------------------------------------------------

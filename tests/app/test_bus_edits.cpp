@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "EditsFixture.h"
+#include "app/texts/untMainTexts.h"
+#include "link/untReplyCapture.h"
+#include "tables/untDGridsData.h"
 #include "formulas/untFGridsData.h"
 #include "link/untConnection.h"
 #include "model/untBus.h"
@@ -320,6 +323,21 @@ TEST_F(BusEdits, ChangingALoopToLogicAndBackChangesWhatCanBeEdited)
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
 }
 
+TEST_F(BusEdits, ALogicKeyFormulaThatCannotBeShownStillLetsTheTypeChange)
+{
+    Choose(Settings(), 4, 6, QStringLiteral("ЛОГ"));
+    TKey *key = W().Zulen->GetKey(6 + 14);
+    key->Tokens = QStringLiteral("5F");   // one argument, which is no hexadecimal
+    key->Args = QStringLiteral("ZZZZ");
+    Choose(Settings(), 4, 6, QStringLiteral("ПОЖ2"));
+    EXPECT_EQ(Messages().size(), 1);
+    EXPECT_EQ(Bus(6)->Type, btFire2);
+    EXPECT_FALSE(W().mgdLogicKeys->Cells(0, 6)->Enabled());
+    EXPECT_TRUE(W().mgdBusesLevels->Cells(1, 6)->Enabled());
+    EXPECT_FALSE(W().mgdBusesLevels->Cells(9, 6)->Enabled());
+    EXPECT_FALSE(W().Editing);
+}
+
 TEST_F(BusEdits, AFormulaArgumentThatNoLongerFitsLocksWriting)
 {
     // Key 3 follows loop 3 at level L2, which only a logic loop has.
@@ -371,7 +389,13 @@ TEST_F(BusEdits, EnableLogEntryAndName)
     EXPECT_TRUE(Bus(1)->Enabled);
     EXPECT_EQ(Setting(7, 1)->Tag(), 128);
 
-    Choose(Settings(), 4, 1, QStringLiteral("ЛОГ"));
+    // A file's type goes the way a chosen one does.
+    W().Loading = true;
+    FromFile(Settings(), 4, 1, QStringLiteral("ЛОГ"));
+    W().Loading = false;
+    EXPECT_EQ(Bus(1)->Type, btLogic);
+    EXPECT_EQ(Setting(4, 1)->Tag(), 0);
+    EXPECT_TRUE(Setting(6, 1)->Enabled());
     Choose(Settings(), 6, 1, QStringLiteral("Нет"));
     EXPECT_FALSE(Bus(1)->LogEntry);
     EXPECT_EQ(Setting(6, 1)->Tag(), 0);
@@ -409,6 +433,67 @@ TEST_F(BusEdits, MemoriseLoopFollowsTheLoopOfAConnectedPanel)
     Click(W().mgdBusesLevels, 9, 2);
     EXPECT_FALSE(W().btnMemorizeBus->isEnabled());
     W().Connection->Close();
+}
+
+// ---- Values read from the panel ------------------------------------------------------------------
+
+TEST_F(BusEdits, ReadingTheLoopPagesFromThePanelReachesTheModel)
+{
+    FakePanel panel;
+    ASSERT_TRUE(panel.IsValid());
+    // Loop 1 a logic loop switched off on the panel, loop 2 a fire loop
+    // switched off, the others fire loops of type 1 switched on.
+    for (int table : {tcBusProcessDelay, tcBusResetTime, tcBusRetriggerWait, tcBusType, tcBusLevelCount,
+                      tcBusLogEntry, tcBusEnable})
+        panel.SetRecordSize(table, 1);
+    panel.SetRecordSize(tcBusText, 0);
+    for (int record = 1; record <= 12; ++record) {
+        panel.SetRecord(tcBusProcessDelay, record, QByteArray(1, char(record + 3)));
+        panel.SetRecord(tcBusResetTime, record, QByteArray(1, '\x05'));
+        panel.SetRecord(tcBusRetriggerWait, record, QByteArray(1, '\x20'));
+        panel.SetRecord(tcBusType, record, QByteArray(1, record == 1 ? '\x00' : '\x3F'));
+        panel.SetRecord(tcBusLevelCount, record, QByteArray(1, '\x02'));
+        panel.SetRecord(tcBusLogEntry, record, QByteArray(1, '\x00'));
+        panel.SetRecord(tcBusEnable, record, QByteArray(1, record <= 2 ? '\x00' : '\x80'));
+        panel.SetRecord(tcBusText, record, QByteArray("\x41\x00"));
+    }
+    const int levels[13] = {41, 24, 16, 70, 16, 65, 213, 41, 82, 114, 147, 180, 213};
+    for (int c = 1; c <= 13; ++c) {
+        panel.SetRecordSize(BusLevelsTableCodes[c], 1);
+        for (int record = 1; record <= 12; ++record)
+            panel.SetRecord(BusLevelsTableCodes[c], record, QByteArray(1, char(levels[c - 1])));
+    }
+    W().Connection->Open(panel.PortName(), 38400);
+    ASSERT_TRUE(W().Connection->IsOpen);
+    {
+        TExchangeCapture capture(W().VaComPort, W().VaCapture);
+        ASSERT_TRUE(W().GridsData.Table(3)->Read(true));
+        ASSERT_TRUE(W().GridsData.Table(4)->Read(true));
+    }
+    W().Connection->Close();
+
+    EXPECT_EQ(Bus(0)->Type, btLogic);
+    EXPECT_TRUE(Bus(0)->Enabled);
+    EXPECT_EQ(Setting(7, 0)->Text(), QStringLiteral("ВКЛ"));
+    EXPECT_TRUE(W().mgdLogicKeys->Cells(1, 0)->Enabled());
+    EXPECT_EQ(Bus(1)->Type, btFire1);
+    EXPECT_FALSE(Bus(1)->Enabled);
+    EXPECT_EQ(Setting(7, 1)->Text(), QStringLiteral("ВЫКЛ"));
+    EXPECT_EQ(Setting(4, 1)->Text(), QStringLiteral("ПОЖ1"));
+    for (int r = 0; r < 12; ++r) {
+        EXPECT_EQ(Bus(r)->ProcessDelay, r + 4);
+        EXPECT_EQ(Setting(1, r)->Text(), QString::number(r + 4));
+        EXPECT_EQ(Bus(r)->RetriggerWait, 32);
+        EXPECT_FALSE(Bus(r)->LogEntry);
+        EXPECT_EQ(Bus(r)->Norm, 70);
+        EXPECT_EQ(Bus(r)->MaxOpen, 41);
+        // The panel's names are shown; the model keeps its own.
+        EXPECT_EQ(Setting(8, r)->Text(), QStringLiteral("A"));
+        EXPECT_NE(Bus(r)->Name, QStringLiteral("A"));
+    }
+    EXPECT_EQ(W().mgdBusesLevels->Cells(1, 5)->Text(), QStringLiteral("4") + platform::DecimalSeparator() + "9");
+    EXPECT_EQ(W().mgdBusesLevels->Cells(4, 5)->Text(), QStringLiteral("8") + platform::DecimalSeparator() + "5");
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
 }
 
 } // namespace
