@@ -5,6 +5,7 @@
 // logic-key formula can be edited.
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <exception>

@@ -285,6 +285,10 @@ void TfrmMain::ConfigGridSelectCell(QObject *Sender, int ACol, int ARow, bool &)
 
 void TfrmMain::SetupConfigGrids()
 {
+    // Every Tag set below runs the grid's tag handler, which shows the value,
+    // stores it in the panel model and applies what follows from it (a loop's
+    // type decides its editable cells, its logic key and formula row, the
+    // emulator's states): the start state is the state those handlers leave.
     auto reader = [this](void (TfrmMain::*codec)(TMultiGrid *, int, int, int, const QString &)) -> TColumnReader {
         return std::bind_front(codec, this);
     };
