@@ -315,6 +315,11 @@ TEST_F(BusEdits, ChangingALoopToLogicAndBackChangesWhatCanBeEdited)
     for (int c = 0; c < W().mgdLKFormulas->ColCount(); ++c)
         EXPECT_FALSE(W().mgdLKFormulas->Cells(c, row)->Enabled()) << c;
     EXPECT_EQ(Setting(6, row)->Text(), QStringLiteral("Да"));
+    // Only the shown item of the logic key's connection changes.
+    EXPECT_EQ(W().mgdLogicKeys->Cells(6, row)->Text(), QStringLiteral("ОТКЛ"));
+    EXPECT_EQ(W().mgdLogicKeys->Cells(6, row)->Tag(), 0);
+    EXPECT_TRUE(key->Connected);
+    EXPECT_EQ(W().mgdLKFormulas->Cells(0, row)->FontColor(), platform::clBlack);
     for (int c : {1, 2, 3, 7})
         EXPECT_TRUE(Setting(c, row)->Enabled()) << c;
     for (int c = 1; c <= 13; ++c)
