@@ -209,8 +209,3 @@ bool HasFormula(int keyIndex)
 {
     return IsKeyIndex(keyIndex) && keyIndex != kiFault && keyIndex != kiFire;
 }
-
-int FormulaRecord(int keyIndex)
-{
-    return keyIndex + 1;
-}

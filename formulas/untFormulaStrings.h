@@ -82,9 +82,8 @@ QString CutArgs(const QString &args, int argCount);
 // Keys with a formula row: every key but the fault and fire keys.
 bool HasFormula(int keyIndex);
 
-// The panel tables of the formulas: the record is the key number, one record
-// a request.
+// The panel tables of the formulas: the record is the key number (key index
+// + 1), one record a request.
 inline constexpr TTableCode FormulaTokensTable = tcKeyFormula;    // 0x37
 inline constexpr TTableCode FormulaArgsTable = tcKeyFormulaArgs;  // 0x38
 inline constexpr int FormulaRecordCount = 1;
-int FormulaRecord(int keyIndex);

@@ -410,13 +410,6 @@ TEST_F(FormulaEditor, FullRowsAndLockedTitlesDisableTheTokenButtons)
 
 namespace {
 
-QString Repeat(const QString &s, int n)
-{
-    QString r;
-    for (int i = 0; i < n; ++i)
-        r += s;
-    return r;
-}
 
 // 64 tokens: "1", then 31 times "Or" "1", then "Or".
 QStringList SixtyFourTokens()
@@ -432,8 +425,8 @@ TEST_F(FormulaEditor, AFormulaLongerThanARowIsMarkedAndNeverAppliedCut)
 {
     // Read from the panel: 64 times "5B" and "5F", 65 arguments.
     TKey *key = Data(0)->Keys[0];
-    const QString tokens = Repeat(QStringLiteral("5B"), 64) + QStringLiteral("5F");
-    const QString args = Repeat(QStringLiteral("1401"), 65);
+    const QString tokens = QStringLiteral("5B").repeated(64) + QStringLiteral("5F");
+    const QString args = QStringLiteral("1401").repeated(65);
     key->Tokens = tokens;
     key->Args = args;
     Data(0)->Decode(0);

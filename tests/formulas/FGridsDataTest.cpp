@@ -6,18 +6,6 @@
 #include "platform/Colors.h"
 #include "platform/Exceptions.h"
 
-namespace {
-
-QString Repeat(const QString &s, int n)
-{
-    QString r;
-    for (int i = 0; i < n; ++i)
-        r += s;
-    return r;
-}
-
-} // namespace
-
 class FormulaRows : public FormulaGridFixture
 {
 };
@@ -114,8 +102,8 @@ TEST_F(FormulaRows, DecodeOfAnOverlongFormulaLeavesTheEndCellEmpty)
     const auto data = Make();
     // As a panel could hold it: 64 times "5B", then "5F": 65 arguments, 129
     // tokens, 194 cells; the row has 128 token cells and the end cell.
-    Key(0)->Tokens = Repeat("5B", 64) + "5F";
-    Key(0)->Args = Repeat("1401", 65);
+    Key(0)->Tokens = QStringLiteral("5B").repeated(64) + "5F";
+    Key(0)->Args = QStringLiteral("1401").repeated(65);
     data->Decode(0);
     const QStringList cells = Row(0);
     ASSERT_EQ(cells.size(), FormulaTokenCells);
@@ -130,7 +118,7 @@ TEST_F(FormulaRows, DecodeOfAnOverlongFormulaLeavesTheEndCellEmpty)
     // Applying such a row would cut it: it is refused, the key unchanged.
     data->Modified[0] = true;
     EXPECT_FALSE(data->Encode(0));
-    EXPECT_EQ(Key(0)->Tokens, Repeat("5B", 64) + "5F");
+    EXPECT_EQ(Key(0)->Tokens, QStringLiteral("5B").repeated(64) + "5F");
     EXPECT_TRUE(data->Modified[0]);
 }
 
@@ -175,8 +163,8 @@ TEST_F(FormulaRows, EncodeRefusesWhatThePanelCannotHold)
     // 32 arguments (63 tokens, 95 cells): stored.
     SetRow(0, tooManyArgs.mid(0, 95));
     EXPECT_TRUE(data->Encode(0));
-    EXPECT_EQ(Key(0)->Tokens, Repeat("5B", 31) + "5F");
-    EXPECT_EQ(Key(0)->Args, Repeat("1401", 32));
+    EXPECT_EQ(Key(0)->Tokens, QStringLiteral("5B").repeated(31) + "5F");
+    EXPECT_EQ(Key(0)->Args, QStringLiteral("1401").repeated(32));
 }
 
 TEST_F(FormulaRows, EncodeTurnsRowsIntoStrings)
