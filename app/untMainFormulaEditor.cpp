@@ -206,6 +206,16 @@ void EnableLoopTypes(TMultiGrid *settings, bool enabled)
     }
 }
 
+// An edit of a row: its title turns blue, it waits to be applied, and
+// meanwhile the loop types are fixed and writing is locked.
+void MarkRowModified(TfrmMain &window, TMultiGrid *grid, TFGridsData *data, int row)
+{
+    grid->Cells(0, row)->SetFontColor(platform::clBlue);
+    data->Modified[row] = true;
+    EnableLoopTypes(window.mgdBusesSettings, window.NoFormulaRowModified());
+    window.SetWriteLocked(true);
+}
+
 void RaiseSelectCell(TMultiGrid *grid, QObject *sender)
 {
     if (grid->OnSelectCell) {
@@ -259,12 +269,9 @@ void TfrmMain::InsertFormulaToken(TMultiGrid *grid, const QString &text)
             data->ColorCell(col, row);
     }
 
-    grid->Cells(0, row)->SetFontColor(platform::clBlue);
     grid->Cells(a, row)->SetText(text);
     data->ColorCell(a, row);
-    data->Modified[row] = true;
-    EnableLoopTypes(mgdBusesSettings, NoFormulaRowModified());
-    SetWriteLocked(true);
+    MarkRowModified(*this, grid, data, row);
     MoveCursor(grid, a + 1, this);
 }
 
@@ -344,11 +351,7 @@ void TfrmMain::btnDeleteClick(QObject *)
         } while (IsStateCell(grid->Cells(x, row)->Text()));
     }
     grid->SetCol(x);
-
-    grid->Cells(0, row)->SetFontColor(platform::clBlue);
-    data->Modified[row] = true;
-    EnableLoopTypes(mgdBusesSettings, NoFormulaRowModified());
-    SetWriteLocked(true);
+    MarkRowModified(*this, grid, data, row);
     RaiseSelectCell(grid, this);
 }
 
@@ -360,11 +363,8 @@ void TfrmMain::btnDeleteLineClick(QObject *)
     data->ClearRow(row);
     if (pnlError)
         pnlError->hide();
-    grid->Cells(0, row)->SetFontColor(platform::clBlue);
-    data->Modified[row] = true;
-    EnableLoopTypes(mgdBusesSettings, NoFormulaRowModified());
+    MarkRowModified(*this, grid, data, row);
     MoveCursor(grid, 1, this);
-    SetWriteLocked(true);
 }
 
 void TfrmMain::btnRestoreFormulaClick(QObject *)
