@@ -23,15 +23,14 @@
 
 namespace {
 
-QString Hex2(int value)
-{
-    return TDGridsData::Hex2(value);
-}
+using platform::Hex2;
+using platform::TwoDigits;
 
-// Byte i of a reply (digits 2i and 2i + 1), read as hexadecimal.
+// Byte i of a reply (digits 2i and 2i + 1), read as hexadecimal; the
+// conversion error when it is missing.
 int ReplyByte(const QString &reply, int i)
 {
-    const int value = platform::HexByteAt(reply, 2 * i);
+    const int value = platform::DataByte(reply, i);
     if (value < 0)
         throw platform::InvalidInteger(QStringLiteral("0x") + reply.mid(2 * i, 2));
     return value;
@@ -100,11 +99,6 @@ bool TextDigits(const QString &text, int first, QString &digits)
 {
     digits = text.mid(first, 2);
     return digits.size() == 2 && AllDigits(digits);
-}
-
-QString TwoDigits(int value)
-{
-    return QString::number(value).rightJustified(2, QLatin1Char('0'));
 }
 
 int ColumnTable(TMultiGrid *grid, int col)

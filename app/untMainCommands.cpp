@@ -17,20 +17,14 @@
 #include "platform/Application.h"
 #include "platform/CGauge.h"
 #include "platform/GuardedApplication.h"
+#include "platform/SysUtils.h"
 #include "tables/untDGridsData.h"
 
 namespace {
 
-// A command is sent at most this often before it counts as failed.
-constexpr int CommandSends = 3;
 constexpr int LoopCount = 12;
 
 const QString CommandFailed = QStringLiteral("Ошибка выполнения команды");
-
-QString Hex2(int value)
-{
-    return TDGridsData::Hex2(value);
-}
 
 // Closes the progress window however the exchange ends.
 struct TProgressCloser
@@ -46,19 +40,11 @@ struct TProgressCloser
 
 bool TfrmMain::WriteCommand(int code, int first, int second, bool silent)
 {
+    using platform::Hex2;
     const QString header = Hex2(tcCommands) + QStringLiteral("0101");
     const QString data = Hex2(code) + Hex2(first) + Hex2(second);
-    QString readBack;
-    for (int send = 0; send < CommandSends; ++send) {
-        Connection->Send(header + data);
-        if (Connection->Aborted)   // the port failed and said so
-            break;
-        if (!Connection->Request(header, silent) || !Connection->ReplyOk || Connection->Aborted)
-            break;
-        readBack = Connection->ReplyData.left(data.size());
-        if (readBack.compare(data, Qt::CaseInsensitive) == 0)
-            return true;
-    }
+    if (Connection->WriteVerified(header, data, silent))
+        return true;
     Connection->LastTable = tcCommands;
     return false;
 }

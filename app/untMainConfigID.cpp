@@ -9,7 +9,6 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <algorithm>
 #include <functional>
@@ -33,8 +32,6 @@ constexpr int ConfigIDTextLength = 24;
 // save, then of the write.
 constexpr int ConfigIDDateCount = 12;
 constexpr int ConfigIDDatesLength = 2 * ConfigIDDateCount;
-// A record is sent at most this often before its write counts as failed.
-constexpr int ConfigIDSends = 3;
 
 // Blanks and control characters off both ends.
 QString Trim(const QString &text)
@@ -54,11 +51,6 @@ QString Fit(const QString &text)
     return text.left(ConfigIDTextLength).leftJustified(ConfigIDTextLength, QLatin1Char(' '));
 }
 
-QString TwoDigits(int value)
-{
-    return QString::number(value % 100).rightJustified(2, QLatin1Char('0'));
-}
-
 // Day, month, year modulo 100, hour, minute, second from Dates[first].
 void SetDates(TfrmMain::TConfigID &id, int first, const QDateTime &now)
 {
@@ -66,13 +58,13 @@ void SetDates(TfrmMain::TConfigID &id, int first, const QDateTime &now)
     const QTime time = now.time();
     const int values[6] = {date.day(), date.month(), date.year() % 100, time.hour(), time.minute(), time.second()};
     for (int i = 0; i < 6; ++i)
-        id.Dates[first + i] = TwoDigits(values[i]);
+        id.Dates[first + i] = platform::TwoDigits(values[i]);
 }
 
 // Table 03, record `record`, one record.
 QString RecordAddress(int record)
 {
-    return platform::IntToHex(tcConfigID, 2) + platform::IntToHex(record, 2) + QStringLiteral("01");
+    return platform::Hex2(tcConfigID) + platform::Hex2(record) + QStringLiteral("01");
 }
 
 // Record 01's data: the twelve fields as 24 hexadecimal digits. A field that
@@ -262,20 +254,7 @@ bool TfrmMain::WriteConfigID()
         TextToLcdCodes(Trim(ConfigID.Text).left(ConfigIDTextLength)),
     };
     for (int record = 1; record <= 3; ++record) {
-        const QString address = RecordAddress(record);
-        const QString &data = records[record - 1];
-        bool written = false;
-        for (int send = 0; send < ConfigIDSends && !written; ++send) {
-            Connection->Send(address + data);
-            if (!Connection->Aborted)   // a port failure has been reported
-                Connection->Request(address, Busy);
-            if (!Connection->ReplyOk || Connection->Aborted) {
-                Connection->LastTable = tcConfigID;
-                return false;
-            }
-            written = Connection->ReplyData.startsWith(data, Qt::CaseInsensitive);
-        }
-        if (!written) {
+        if (!Connection->WriteVerified(RecordAddress(record), records[record - 1], Busy)) {
             Connection->LastTable = tcConfigID;
             return false;
         }
@@ -311,13 +290,11 @@ void TfrmMain::memDescriptionChange(QObject *Sender)
 void TfrmMain::btnInsertDateClick(QObject *Sender)
 {
     (void)Sender;
-    memDescription->insertPlainText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)
-                                    + QLatin1Char(' '));
+    memDescription->insertPlainText(platform::DateToStr(platform::Now()) + QLatin1Char(' '));
 }
 
 void TfrmMain::btnInsertTimeClick(QObject *Sender)
 {
     (void)Sender;
-    memDescription->insertPlainText(platform::FormatDateTime(QStringLiteral("tt"), platform::Now())
-                                    + QLatin1Char(' '));
+    memDescription->insertPlainText(platform::TimeToStr(platform::Now()) + QLatin1Char(' '));
 }

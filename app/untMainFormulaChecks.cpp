@@ -43,26 +43,6 @@ void Mark(TMultiCell *cell, TMultiCell *title, int mark)
     title->SetFontColor(platform::clRed);
 }
 
-// Whether a cell text may stand where the analysis allows `expected`.
-bool Fits(const QString &text, std::uint16_t expected)
-{
-    if ((expected & exOperand) && (IsObjectCell(text) || text == ctFalse || text == ctTrue))
-        return true;
-    if ((expected & (exBusState | exKeyState)) && IsStateCell(text))
-        return true;
-    if ((expected & exOpen) && text == ctOpen)
-        return true;
-    if ((expected & exClose) && text == ctClose)
-        return true;
-    if ((expected & exOperator) && (text == ctAnd || text == ctOr || text == ctXor))
-        return true;
-    if ((expected & exNot) && text == ctNotOpen)
-        return true;
-    if ((expected & exMaj) && text == ctMajOpen)
-        return true;
-    return (expected & exEnd) && text.isEmpty();
-}
-
 // The loop number of a "ШС_" or "ЛК_" object: its characters 4 and 5; 0
 // when they are no number.
 int ObjectLoopNumber(const QString &text)
@@ -88,12 +68,27 @@ bool TfrmMain::CheckFormulaSyntax(TMultiGrid *grid, int row)
     title->SetTag(0);
 
     bool marked = false;
+    // A formula holds at most 64 tokens and 32 arguments: the first cell
+    // beyond either limit is marked, however the row came to be so long
+    // (read from the panel or a file, pasted).
+    int tokens = 0;
+    int args = 0;
+    bool overLimit = false;
     const int last = std::min(LastCheckedCol, grid->ColCount() - 1);
     for (int col = 1; col <= last; ++col) {
         data->AnalyseContext(col, row);
         TMultiCell *cell = grid->Cells(col, row);
         const QString text = cell->Text();
-        if (Fits(text, data->Expected)) {
+        bool fits = data->Fits(text);
+        if (!text.isEmpty() && !IsStateCell(text))
+            ++tokens;
+        if (IsObjectCell(text))
+            ++args;
+        if (!overLimit && (tokens > MaxFormulaTokens || args > MaxFormulaArgs)) {
+            overLimit = true;
+            fits = false;
+        }
+        if (fits) {
             cell->SetTag(0);
         } else {
             Mark(cell, title, 1);

@@ -21,6 +21,7 @@
 #include "platform/Application.h"
 #include "platform/Colors.h"
 #include "platform/Tag.h"
+#include "tables/untDGridsData.h"
 
 namespace {
 
@@ -52,6 +53,10 @@ void SetErrorLine(QLabel *panel, const QString &text, const QColor &color)
 
 void TfrmMain::SetupFormulaGrids()
 {
+    // Once only: the loop-settings table object keeps the formula objects
+    // made here, so they live as long as the window.
+    if (GridsData.Formula(0))
+        return;
     struct TDef
     {
         TMultiGrid *grid;
@@ -104,9 +109,12 @@ void TfrmMain::SetupFormulaGrids()
             records.push_back(def.keys[row] + 1);
             keys.push_back(Zulen->GetKey(def.keys[row]));
         }
-        GridsData.Own(tag, new TFGridsData(grid, Connection.get(), def.title, records,
-                                           std::vector<bool>(records.size(), false), keys, tcKeyFormula,
-                                           tcKeyFormulaArgs));
+        auto *data = new TFGridsData(grid, Connection.get(), def.title, records,
+                                     std::vector<bool>(records.size(), false), keys, tcKeyFormula, tcKeyFormulaArgs);
+        // Each formula read or write steps the progress window's gauge as the
+        // table objects do.
+        data->OnProgressStep = [] { TDGridsData::AdvanceGauge(); };
+        GridsData.Own(tag, data);
 
         grid->OnSelectCell = [this, grid](QObject *, int col, int row, bool &canSelect) {
             mgdLKFormulasSelectCell(grid, col, row, canSelect);
@@ -127,6 +135,12 @@ void TfrmMain::SetupFormulaGrids()
             });
         }
     }
+
+    // The token buttons follow the grammar from the first showing: they act
+    // on the grid shown at start, its current cell.
+    if (pnlFormulas)
+        platform::SetTag(pnlFormulas, mgdMKFormulas->Tag());
+    ShowFormulaCellState(mgdMKFormulas, std::max(mgdMKFormulas->Col(), 1), std::max(mgdMKFormulas->Row(), 0));
 }
 
 // ---- Helpers ------------------------------------------------------------------
@@ -192,6 +206,16 @@ void EnableLoopTypes(TMultiGrid *settings, bool enabled)
     }
 }
 
+// An edit of a row: its title turns blue, it waits to be applied, and
+// meanwhile the loop types are fixed and writing is locked.
+void MarkRowModified(TfrmMain &window, TMultiGrid *grid, TFGridsData *data, int row)
+{
+    grid->Cells(0, row)->SetFontColor(platform::clBlue);
+    data->Modified[row] = true;
+    EnableLoopTypes(window.mgdBusesSettings, window.NoFormulaRowModified());
+    window.SetWriteLocked(true);
+}
+
 void RaiseSelectCell(TMultiGrid *grid, QObject *sender)
 {
     if (grid->OnSelectCell) {
@@ -245,12 +269,9 @@ void TfrmMain::InsertFormulaToken(TMultiGrid *grid, const QString &text)
             data->ColorCell(col, row);
     }
 
-    grid->Cells(0, row)->SetFontColor(platform::clBlue);
     grid->Cells(a, row)->SetText(text);
     data->ColorCell(a, row);
-    data->Modified[row] = true;
-    EnableLoopTypes(mgdBusesSettings, NoFormulaRowModified());
-    SetWriteLocked(true);
+    MarkRowModified(*this, grid, data, row);
     MoveCursor(grid, a + 1, this);
 }
 
@@ -330,11 +351,7 @@ void TfrmMain::btnDeleteClick(QObject *)
         } while (IsStateCell(grid->Cells(x, row)->Text()));
     }
     grid->SetCol(x);
-
-    grid->Cells(0, row)->SetFontColor(platform::clBlue);
-    data->Modified[row] = true;
-    EnableLoopTypes(mgdBusesSettings, NoFormulaRowModified());
-    SetWriteLocked(true);
+    MarkRowModified(*this, grid, data, row);
     RaiseSelectCell(grid, this);
 }
 
@@ -346,11 +363,8 @@ void TfrmMain::btnDeleteLineClick(QObject *)
     data->ClearRow(row);
     if (pnlError)
         pnlError->hide();
-    grid->Cells(0, row)->SetFontColor(platform::clBlue);
-    data->Modified[row] = true;
-    EnableLoopTypes(mgdBusesSettings, NoFormulaRowModified());
+    MarkRowModified(*this, grid, data, row);
     MoveCursor(grid, 1, this);
-    SetWriteLocked(true);
 }
 
 void TfrmMain::btnRestoreFormulaClick(QObject *)
@@ -363,6 +377,7 @@ void TfrmMain::btnRestoreFormulaClick(QObject *)
         pnlError->hide();
     data->Decode(row);
     data->Modified[row] = false;
+    RaiseSelectCell(grid, this);
     const bool locked = CheckFormulaSyntax(grid, row) || CheckFormulaArguments(true) || !NoFormulaRowModified();
     SetWriteLocked(locked);
     EnableLoopTypes(mgdBusesSettings, NoFormulaRowModified());
@@ -396,8 +411,8 @@ void TfrmMain::btnApplyClick(QObject *)
             if (!data)
                 continue;
             for (int row = 0; row < data->Grid->RowCount(); ++row)
-                if (!data->Grid->Cells(0, row)->ReadOnly())
-                    data->Encode(row);
+                if (!data->Grid->Cells(0, row)->ReadOnly() && !data->Encode(row))
+                    errors = true;   // kept as it is, still modified
         }
     }
     SetWriteLocked(errors);
@@ -436,6 +451,10 @@ void TfrmMain::ShowFormulaCellState(TMultiGrid *grid, int col, int row)
         const int mark = grid->Cells(col, row)->Tag();
         if (mark == 2) {
             SetErrorLine(pnlError, QStringLiteral("Недопустимый аргумент"), platform::clRed);
+        } else if (mark != 0 && data->Fits(grid->Cells(col, row)->Text())) {
+            // Marked although the grammar allows it: beyond the limits.
+            SetErrorLine(pnlError, QStringLiteral("Формула длиннее допустимой: не более 64 элементов и 32 аргументов"),
+                         platform::clRed);
         } else if (mark != 0) {
             QString text = QStringLiteral("Ожидается:");
             if (ex & exOperand)
@@ -600,6 +619,8 @@ void TfrmMain::pumFormulas_PasteClick(QObject *)
         grid->Cells(i + 1, row)->SetText(FormulaClipboard.Tokens[i]);
     for (int i = 0; i < count; ++i)
         data->ColorCell(i + 1, row);
+    // The buttons follow the pasted row.
+    RaiseSelectCell(grid, this);
 }
 
 void TfrmMain::pumFormulasPopup(QObject *)

@@ -185,13 +185,11 @@ void TfrmMain::tabctrFormulasChange(QObject *)
     TMultiGrid *shown = index == 1 ? mgdLKFormulas : index == 2 ? mgdSKFormulas : mgdMKFormulas;
     for (TMultiGrid *grid : {mgdMKFormulas, mgdLKFormulas, mgdSKFormulas})
         grid->setVisible(grid == shown);
-    // The formula page's part of the page change: the token buttons act on
-    // the grid shown, and its current cell is explained again.
-    if (pclMain->currentWidget() == tabshtFormulas) {
-        platform::SetTag(pnlFormulas, shown->Tag());
-        if (shown->OnSelectCell) {
-            bool canSelect = true;
-            shown->OnSelectCell(this, shown->Col(), shown->Row(), canSelect);
-        }
+    // The token buttons act on the grid shown, and follow its current cell,
+    // whichever page is shown.
+    platform::SetTag(pnlFormulas, shown->Tag());
+    if (shown->OnSelectCell) {
+        bool canSelect = true;
+        shown->OnSelectCell(this, shown->Col(), shown->Row(), canSelect);
     }
 }

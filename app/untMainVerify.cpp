@@ -12,6 +12,7 @@
 #include "model/untKey.h"
 #include "model/untZulen.h"
 #include "platform/CGauge.h"
+#include "platform/SysUtils.h"
 #include "tables/untDGridsData.h"
 
 namespace {
@@ -24,21 +25,8 @@ constexpr int BusTypeMask = 0x30;
 // Bit of a key's state byte that tells its output is disconnected.
 constexpr int KeyDisconnectedBit = 0x08;
 
-QString Hex2(int value)
-{
-    return TDGridsData::Hex2(value);
-}
-
-// Byte i of a reply's data, -1 when the reply is too short or not
-// hexadecimal there.
-int ReplyByteAt(const QString &reply, int i)
-{
-    if (reply.size() < 2 * i + 2)
-        return -1;
-    bool ok = false;
-    const int value = reply.mid(2 * i, 2).toInt(&ok, 16);
-    return ok ? value : -1;
-}
+using platform::DataByte;
+using platform::Hex2;
 
 void Step()
 {
@@ -93,7 +81,7 @@ bool TfrmMain::VerifyBusTypes()
     const QString reply = Connection->ReplyData;
     for (int i = 0; i < LoopCount; ++i) {
         // A reply too short or not hexadecimal holds no type: a difference.
-        const int byte = ReplyByteAt(reply, i);
+        const int byte = DataByte(reply, i);
         if (byte < 0 || (byte & BusTypeMask) != mgdBusesSettings->Cells(BusTypeColumn, i)->Tag()) {
             Connection->LastTable = tcBusType;
             return false;
@@ -107,7 +95,7 @@ bool TfrmMain::VerifyKeyConnections()
 {
     for (int i = 0; i < KeyCount; ++i) {
         const bool ok = Connection->Request(Hex2(tcKeyState) + Hex2(i + 1) + QStringLiteral("01"), false);
-        const int byte = ok && Connection->ReplyOk && !Connection->Aborted ? ReplyByteAt(Connection->ReplyData, 0) : -1;
+        const int byte = ok && Connection->ReplyOk && !Connection->Aborted ? DataByte(Connection->ReplyData, 0) : -1;
         const TKey *key = Zulen->GetKey(i);
         if (byte < 0 || !key || ((byte & KeyDisconnectedBit) == 0) != key->Connected) {
             Connection->LastTable = tcKeyState;

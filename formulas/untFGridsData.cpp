@@ -84,6 +84,11 @@ int TFGridsData::LastCol() const
     return Grid ? std::min(Cols, Grid->ColCount()) : 0;
 }
 
+int TFGridsData::LastTokenCol() const
+{
+    return std::min(LastCol() - 2, FormulaTokenCells);
+}
+
 QString TFGridsData::CellText(int col, int row) const
 {
     if (!Grid || col < 0 || col >= LastCol() || row < 0 || row >= Grid->RowCount())
@@ -263,12 +268,14 @@ void TFGridsData::AnalyseContext(int col, int row)
     const bool opensPlace =
         !atStart && (p == ctOpen || p == ctAnd || p == ctOr || p == ctXor || p == ctNotOpen);
 
+    if (!atStart && IsObjectCell(p)) {
+        // An argument is its object and its state: while the previous cell
+        // is an object only the state fits, inside a majority group too.
+        Expected = bits | (IsBusObjectCell(p) ? exBusState : exKeyState);
+        return;
+    }
     if (atStart || inMaj || opensPlace)
         bits |= exOperand;
-    if (!atStart && IsBusObjectCell(p))
-        bits |= exBusState;
-    if (!atStart && IsKeyObjectCell(p))
-        bits |= exKeyState;
     if (atStart || (opensPlace && !inMaj))
         bits |= exOpen | exNot | exMaj;
     if (inMaj ? (majOperands % 2 == 1) : (endsOperand && OpenKind != okNone))
@@ -281,25 +288,46 @@ void TFGridsData::AnalyseContext(int col, int row)
     Expected = bits;
 }
 
+bool TFGridsData::Fits(const QString &text) const
+{
+    const std::uint16_t ex = Expected;
+    if ((ex & exOperand) && (IsObjectCell(text) || IsConstant(text)))
+        return true;
+    if ((ex & (exBusState | exKeyState)) && IsStateCell(text))
+        return true;
+    if ((ex & exOpen) && text == ctOpen)
+        return true;
+    if ((ex & exClose) && text == ctClose)
+        return true;
+    if ((ex & exOperator) && (text == ctAnd || text == ctOr || text == ctXor))
+        return true;
+    if ((ex & exNot) && text == ctNotOpen)
+        return true;
+    if ((ex & exMaj) && text == ctMajOpen)
+        return true;
+    return (ex & exEnd) && text.isEmpty();
+}
+
 // ---- the two forms ----------------------------------------------------------
 
-void TFGridsData::Encode(int row)
+bool TFGridsData::Encode(int row)
 {
     if (!ValidRow(row))
-        return;
+        return false;
     QString tokens;
     QString args;
     for (int col = 1; col < LastCol(); ++col) {
         const QString text = CellText(col, row);
         if (text.isEmpty())
             break;
-        if (IsKeyObjectCell(text)) {
+        if (IsObjectCell(text)) {
+            // The panel knows no argument without a state of its kind.
+            const QString state = CellText(col + 1, row);
+            const int code = IsKeyObjectCell(text) ? KeySuffixCode(state) : BusSuffixCode(state);
+            if (code < 0)
+                return false;
             tokens += ftArg;
-            args += ArgText(KeySuffixCode(CellText(col + 1, row)), ObjectNumber(text));
-            ++col;
-        } else if (IsBusObjectCell(text)) {
-            tokens += ftArg;
-            args += ArgText(BusSuffixCode(CellText(col + 1, row)), ObjectNumber(text));
+            args += ArgText(code, ObjectNumber(text));
             ++col;
         } else if (text == ctClose) {
             AnalyseContext(col, row);
@@ -326,12 +354,16 @@ void TFGridsData::Encode(int row)
         }
         // Any other text is no token and never reaches the token string.
     }
+    // Nothing longer than the panel holds is stored, and nothing is cut.
+    if (tokens.size() > MaxFormulaTokens || args.size() > MaxArgsLength)
+        return false;
     tokens += ftEnd;
     TKey *key = Keys[row];
     key->Tokens = tokens;
     key->Args = args;
     Modified[row] = false;
     SetTitleColor(row);
+    return true;
 }
 
 void TFGridsData::Decode(int row)
@@ -351,8 +383,11 @@ void TFGridsData::Decode(int row)
     key->Tokens = tokens;
     ClearRow(row);
 
+    // A formula longer than the row stops at its last token cell; the end
+    // cell stays empty for the syntax check to mark.
+    const int lastCol = LastTokenCol();
     auto show = [&](int col, const QString &text) {
-        if (col < LastCol())
+        if (col <= lastCol)
             Grid->Cells(col, row)->SetText(text);
     };
     int c = 0;
@@ -374,7 +409,8 @@ void TFGridsData::Decode(int row)
             // Characters that are no tokens leave their cell empty.
             show(c, TokenCellText(ch));
         }
-        ColorCell(c, row);
+        if (c <= lastCol)
+            ColorCell(c, row);
     }
     key->Args = CutArgs(key->Args, argCount);
     Modified[row] = false;
@@ -385,8 +421,7 @@ void TFGridsData::Decode(int row)
 
 QString TFGridsData::Address(int table, int row) const
 {
-    return platform::IntToHex(table & 0xFF, 2) + platform::IntToHex(RowRecords[row] & 0xFF, 2) +
-           platform::IntToHex(FormulaRecordCount, 2);
+    return platform::Hex2(table & 0xFF) + platform::Hex2(RowRecords[row] & 0xFF) + platform::Hex2(FormulaRecordCount);
 }
 
 bool TFGridsData::ReadRecord(int table, int row, QString &data)
@@ -402,19 +437,10 @@ bool TFGridsData::ReadRecord(int table, int row, QString &data)
 
 bool TFGridsData::WriteRecord(int table, int row, const QString &data, bool hexData)
 {
-    const QString address = Address(table, row);
-    for (int i = 0; i < TConnection::Tries; ++i) {
-        Link->Send(address + data);
-        // A write that could not leave the port has already been reported.
-        if (Link->Aborted)
-            break;
-        if (!Link->Request(address, false) || Link->Aborted)
-            break;
-        // The panel keeps what was written at the start of its record.
-        const QString back = Link->ReplyData.left(data.size());
-        if (back.compare(data, hexData ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0)
-            return true;
-    }
+    // Token characters are upper case; argument digits may come back in
+    // either case.
+    if (Link->WriteVerified(Address(table, row), data, false, hexData ? Qt::CaseInsensitive : Qt::CaseSensitive))
+        return true;
     Link->LastTable = table;
     return false;
 }

@@ -91,16 +91,27 @@ public:
     // on its left: sets Expected and OpenKind.
     void AnalyseContext(int col, int row);
 
-    // The row's cells become its key's token and argument strings.
-    void Encode(int row);
-    // The key's strings become the row's cells. An argument that is not
-    // hexadecimal raises the conversion error and changes nothing.
+    // Whether a cell text may stand where the last AnalyseContext allows
+    // (an empty text: where the formula may end).
+    bool Fits(const QString &text) const;
+
+    // The row's cells become its key's token and argument strings. A row
+    // the panel cannot hold (an object without its state, more than 64
+    // tokens or 32 arguments) is refused: false, the key and the row's flag
+    // unchanged.
+    bool Encode(int row);
+    // The key's strings become the row's cells, cells 1 to 128 at most: the
+    // end cell stays empty, where the syntax check marks a formula that is
+    // longer than a row holds. An argument that is not hexadecimal raises
+    // the conversion error and changes nothing.
     void Decode(int row);
 
 private:
     bool ValidRow(int row) const;
     // Columns that can be addressed: the grid's count, never more than Cols.
     int LastCol() const;
+    // The last column a token may take: the one before the end cell.
+    int LastTokenCol() const;
     QString CellText(int col, int row) const;
     void SetTitleColor(int row);
     void ClearMarks(int row);

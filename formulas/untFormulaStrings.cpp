@@ -1,15 +1,10 @@
 #include "formulas/untFormulaStrings.h"
 
-#include <vector>
-
 #include "platform/SysUtils.h"
 
 namespace {
 
-QString TwoDigits(int n)
-{
-    return QString::number(n).rightJustified(2, u'0');
-}
+using platform::TwoDigits;
 
 struct TSuffix
 {
@@ -184,7 +179,7 @@ int ObjectNumber(QStringView text)
 
 QString ArgText(int code, int number)
 {
-    return platform::IntToHex(code & 0xFF, 2) + platform::IntToHex(number & 0xFF, 2);
+    return platform::Hex2(code & 0xFF) + platform::Hex2(number & 0xFF);
 }
 
 QString CutTokens(const QString &tokens)
@@ -210,87 +205,7 @@ QString CutArgs(const QString &args, int argCount)
     return args.left(qMax(0, argCount) * ArgTextLength);
 }
 
-QStringList FormulaToCells(const QString &tokens, const QString &args)
-{
-    QStringList cells;
-    const QString cut = CutTokens(tokens);
-    bool majorityOpen = false;
-    int argOffset = 0;
-    for (const QChar c : cut) {
-        if (c == ftEnd)
-            break;
-        if (c == ftArg) {
-            const int code = ArgByte(args, argOffset);
-            const int number = ArgByte(args, argOffset + 2);
-            argOffset += ArgTextLength;
-            cells << ObjectText(code, number) << ArgSuffix(code);
-        } else if (c == ftMaj) {
-            cells << TokenCellText(c, !majorityOpen);
-            majorityOpen = !majorityOpen;
-        } else {
-            cells << TokenCellText(c);
-        }
-    }
-    return cells;
-}
-
-void CellsToFormula(const QStringList &cells, QString &tokens, QString &args)
-{
-    tokens.clear();
-    args.clear();
-    // Kinds of the open brackets, innermost last.
-    std::vector<QChar> open;
-    for (int i = 0; i < cells.size() && !cells.at(i).isEmpty(); ++i) {
-        const QString &cell = cells.at(i);
-        const QString next = i + 1 < cells.size() ? cells.at(i + 1) : QString();
-        if (IsKeyObjectCell(cell)) {
-            tokens += ftArg;
-            args += ArgText(KeySuffixCode(next), ObjectNumber(cell));
-            ++i;
-        } else if (IsBusObjectCell(cell)) {
-            tokens += ftArg;
-            args += ArgText(BusSuffixCode(next), ObjectNumber(cell));
-            ++i;
-        } else if (cell == ctClose) {
-            if (!open.empty()) {
-                const QChar kind = open.back();
-                open.pop_back();
-                tokens += kind == ftOpen ? ftClose : kind == ftNotOpen ? ftNotClose : ftMaj;
-            }
-        } else if (cell == ctOpen) {
-            tokens += ftOpen;
-            open.push_back(ftOpen);
-        } else if (cell == ctNotOpen) {
-            tokens += ftNotOpen;
-            open.push_back(ftNotOpen);
-        } else if (cell == ctMajOpen) {
-            tokens += ftMaj;
-            open.push_back(ftMaj);
-        } else if (cell == ctAnd) {
-            tokens += ftAnd;
-        } else if (cell == ctOr) {
-            tokens += ftOr;
-        } else if (cell == ctXor) {
-            tokens += ftXor;
-        } else {
-            tokens += cell;
-        }
-    }
-    tokens += ftEnd;
-}
-
 bool HasFormula(int keyIndex)
 {
     return IsKeyIndex(keyIndex) && keyIndex != kiFault && keyIndex != kiFire;
-}
-
-int FormulaRecord(int keyIndex)
-{
-    return keyIndex + 1;
-}
-
-QString FormulaAddress(TTableCode table, int keyIndex)
-{
-    return platform::IntToHex(table & 0xFF, 2) + platform::IntToHex(FormulaRecord(keyIndex) & 0xFF, 2) +
-           platform::IntToHex(FormulaRecordCount, 2);
 }

@@ -79,26 +79,11 @@ int ArgTokenCount(QStringView tokens);
 // The argument string cut to four characters an argument.
 QString CutArgs(const QString &args, int argCount);
 
-// The text form of a formula: the cells from cell 1 on. What follows the first
-// "F" is ignored, a token string without "F" gives no cells. A character that
-// is no token gives an empty cell. An argument that is not hexadecimal raises
-// the conversion error (the cells are then not returned).
-QStringList FormulaToCells(const QString &tokens, const QString &args);
-
-// The panel form of a row of cells (cells from cell 1 on, up to the first
-// empty one; the row must be well formed). A ")" stands for the innermost
-// bracket open on its left, and is dropped when none is open.
-void CellsToFormula(const QStringList &cells, QString &tokens, QString &args);
-
 // Keys with a formula row: every key but the fault and fire keys.
 bool HasFormula(int keyIndex);
 
-// The panel tables of the formulas: the record is the key number, one record
-// a request.
+// The panel tables of the formulas: the record is the key number (key index
+// + 1), one record a request.
 inline constexpr TTableCode FormulaTokensTable = tcKeyFormula;    // 0x37
 inline constexpr TTableCode FormulaArgsTable = tcKeyFormulaArgs;  // 0x38
 inline constexpr int FormulaRecordCount = 1;
-int FormulaRecord(int keyIndex);
-// Address of a formula request: table code, record and count "01", two
-// upper-case hexadecimal digits each ("370301" for key 3's tokens).
-QString FormulaAddress(TTableCode table, int keyIndex);

@@ -147,6 +147,23 @@ void TConnection::Send(const QString &payload)
     WriteFrame(Frame(LastRequest), PortUnavailable());
 }
 
+bool TConnection::WriteVerified(const QString &address, const QString &data, bool silent,
+                                Qt::CaseSensitivity compare)
+{
+    for (int i = 0; i < Tries; ++i) {
+        Send(address + data);
+        // A write that could not leave the port has been reported.
+        if (Aborted)
+            return false;
+        if (!Request(address, silent) || !ReplyOk || Aborted)
+            return false;
+        // The panel keeps what was written at the start of its record.
+        if (ReplyData.startsWith(data, compare))
+            return true;
+    }
+    return false;
+}
+
 bool TConnection::Probe(bool &installed)
 {
     Request(platform::IntToHex(ProbeTable, 2) + QStringLiteral("0101"), false);

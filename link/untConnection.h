@@ -82,6 +82,14 @@ public:
     // ProbeTable); otherwise true, installed = the reply data is "00".
     bool Probe(bool &installed);
 
+    // A checked write: sends the write of `address` with `data`, reads the
+    // same address back and sends again until the reply's data begin with
+    // `data`, at most Tries sends. False at once when a send or a read fails
+    // or is cancelled, and after the last read-back that differs; the
+    // caller names the table (LastTable).
+    bool WriteVerified(const QString &address, const QString &data, bool silent,
+                       Qt::CaseSensitivity compare = Qt::CaseInsensitive);
+
     // Time one try waits for its reply, and the number of tries.
     static constexpr unsigned ReplyTimeout = 5000;
     static constexpr int Tries = 3;

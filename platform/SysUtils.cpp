@@ -55,6 +55,21 @@ QString IntToStr(std::int64_t value)
     return QString::number(value);
 }
 
+QString Hex2(int value)
+{
+    return IntToHex(value, 2);
+}
+
+int DataByte(const QString &data, int index)
+{
+    return index < 0 ? -1 : HexByteAt(data, 2 * qsizetype(index));
+}
+
+QString TwoDigits(int value)
+{
+    return QString::number(value).rightJustified(2, QLatin1Char('0'));
+}
+
 namespace {
 
 // The class library's integer scan: leading blanks, a sign, then decimal
@@ -489,11 +504,21 @@ QString FormatDateTime(const QString &format, TDateTime value)
             out += FormatDateTime(QStringLiteral("h:nn"), value);
             break;
         case TTokenKind::LongTime:
-            out += FormatDateTime(QStringLiteral("h:nn:ss"), value);
+            out += FormatDateTime(LongTimeFormat, value);
             break;
         }
     }
     return out;
+}
+
+QString DateToStr(TDateTime value)
+{
+    return FormatDateTime(ShortDateFormat, value);
+}
+
+QString TimeToStr(TDateTime value)
+{
+    return FormatDateTime(LongTimeFormat, value);
 }
 
 namespace {

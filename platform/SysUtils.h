@@ -24,6 +24,14 @@ int HexByteAt(const QString &text, qsizetype pos);
 // (-1 gives "FFFFFFFF"), else 64 bits.
 QString IntToHex(std::int64_t value, int digits);
 QString IntToStr(std::int64_t value);
+// Two upper-case hexadecimal digits: a byte of a panel address or record.
+QString Hex2(int value);
+// Byte `index` of hexadecimal data (its digits 2 x index and 2 x index + 1,
+// either case); -1 when the data are too short or not hexadecimal there.
+int DataByte(const QString &data, int index);
+// Two decimal digits with a leading "0" below 10 ("07", "12"); larger
+// numbers in full.
+QString TwoDigits(int value);
 
 // Decimal, or hexadecimal with a "0x", "0X" or "$" prefix, an optional sign
 // and leading blanks as the class library allows (nothing may follow the
@@ -60,14 +68,22 @@ bool TryStrToFloat(const QString &text, double &value);
 // stands, any other character copied.
 QString FormatDateTime(const QString &format, TDateTime value);
 
+// The program's date and time formats, the class library's short date and
+// long time ("/" and ":" stand for the system's separators).
+inline const QString ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+inline const QString LongTimeFormat = QStringLiteral("h:nn:ss");
+// A date in ShortDateFormat, a time of day in LongTimeFormat.
+QString DateToStr(TDateTime value);
+QString TimeToStr(TDateTime value);
+
 // Parse a date or time written in the given format, reading the fields in the
 // format's own order with the system's separators (or the format's literal
 // characters); throw EConvertError "'%s' is not a valid date" or
 // "'%s' is not a valid time".
-TDateTime StrToDate(const QString &text, const QString &format = QStringLiteral("dd/mm/yyyy"));
-TDateTime StrToTime(const QString &text, const QString &format = QStringLiteral("h:nn:ss"));
-bool TryStrToDate(const QString &text, TDateTime &value, const QString &format = QStringLiteral("dd/mm/yyyy"));
-bool TryStrToTime(const QString &text, TDateTime &value, const QString &format = QStringLiteral("h:nn:ss"));
+TDateTime StrToDate(const QString &text, const QString &format = ShortDateFormat);
+TDateTime StrToTime(const QString &text, const QString &format = LongTimeFormat);
+bool TryStrToDate(const QString &text, TDateTime &value, const QString &format = ShortDateFormat);
+bool TryStrToTime(const QString &text, TDateTime &value, const QString &format = LongTimeFormat);
 
 TDateTime EncodeDate(int year, int month, int day);          // throws EConvertError when invalid
 TDateTime EncodeTime(int hour, int min, int sec, int msec);  // throws EConvertError when invalid

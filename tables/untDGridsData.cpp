@@ -57,7 +57,7 @@ TDGridsData::~TDGridsData() = default;
 
 QString TDGridsData::Hex2(int value)
 {
-    return platform::IntToHex(value, 2);
+    return platform::Hex2(value);
 }
 
 QString TDGridsData::EncodeTag(int tag)
@@ -152,18 +152,7 @@ bool TDGridsData::WriteAndCheck(int col, const QString &header, const QString &d
         VerifyRequests->append(header);
         VerifyData->append(data);
     }
-    for (int send = 0; send < 3; ++send) {
-        Link->Send(header + data);
-        // A send that could not be written has been reported and aborts.
-        if (Link->Aborted)
-            return Fail(col);
-        const bool ok = Link->Request(header, false);
-        if (!ok || !Link->ReplyOk || Link->Aborted)
-            return Fail(col);
-        if (Link->ReplyData.left(data.size()) == data)
-            return true;
-    }
-    return Fail(col);
+    return Link->WriteVerified(header, data, false, Qt::CaseSensitive) || Fail(col);
 }
 
 bool TDGridsData::Read(bool)

@@ -357,8 +357,16 @@ TEST_F(ConfigIDTest, DateReplacesTheSelectionAndTimeGoesToTheCaret)
     cursor.setPosition(6);
     cursor.setPosition(11, QTextCursor::KeepAnchor);
     memo->setTextCursor(cursor);
+    // The program's short date with the platform's separator, whatever the
+    // locale's own long or short form.
+    platform::SetDateSeparator(QLatin1Char('.'));
     W().btnInsertDate->click();
-    const QString date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    platform::SetDateSeparator(QChar());
+    const QDate today = QDate::currentDate();
+    const QString date = QStringLiteral("%1.%2.%3")
+                             .arg(today.day(), 2, 10, QLatin1Char('0'))
+                             .arg(today.month(), 2, 10, QLatin1Char('0'))
+                             .arg(today.year());
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("Hello ") + date + QStringLiteral(" !"));
     EXPECT_EQ(W().sttxtSymbolsCount->text(), QString::number(memo->toPlainText().size()));
 

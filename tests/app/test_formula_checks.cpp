@@ -113,6 +113,25 @@ protected:
 
 // ---- syntax ------------------------------------------------------------------
 
+// A well-formed row of n tokens (n odd): "1", then "Or" "1" pairs.
+QStringList TokenRow(int n)
+{
+    QStringList row{QStringLiteral("1")};
+    while (row.size() < n)
+        row << QStringLiteral("Or") << QStringLiteral("1");
+    return row;
+}
+
+// A well-formed majority group of n arguments (n odd), n + 2 tokens.
+QStringList ArgumentRow(int n)
+{
+    QStringList row{QStringLiteral("Maj (")};
+    for (int i = 0; i < n; ++i)
+        row << QStringLiteral("ШС_01") << QStringLiteral(".ПОЖ");
+    row << QStringLiteral(")");
+    return row;
+}
+
 struct TSyntaxCase
 {
     const char *Name;
@@ -136,6 +155,13 @@ TEST_F(FormulaChecks, SyntaxMarksTheCellsThatDoNotFit)
         {"bracket closing nothing", Cells({u"1", u")"}), {2}},
         {"majority", Cells({u"Maj (", u"1", u"0", u"ШС_01", u".ПОЖ", u")"}), {}},
         {"operator in a majority, even count", Cells({u"Maj (", u"1", u"Or", u"0", u")"}), {3, 5}},
+        {"constant after an object in a majority", Cells({u"Maj (", u" К_03", u"1", u"1", u"1", u")"}), {3}},
+        {"object without state in a majority", Cells({u"Maj (", u" К_03"}), {3}},
+        // The limits: the first cell beyond them is marked.
+        {"65 tokens", TokenRow(65), {65}},
+        {"63 tokens", TokenRow(63), {}},
+        {"33 arguments", ArgumentRow(33), {66}},
+        {"31 arguments", ArgumentRow(31), {}},
     };
     TMultiGrid *grid = W().mgdMKFormulas;
     for (const TSyntaxCase &c : cases) {

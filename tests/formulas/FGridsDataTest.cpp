@@ -6,18 +6,6 @@
 #include "platform/Colors.h"
 #include "platform/Exceptions.h"
 
-namespace {
-
-QString Repeat(const QString &s, int n)
-{
-    QString r;
-    for (int i = 0; i < n; ++i)
-        r += s;
-    return r;
-}
-
-} // namespace
-
 class FormulaRows : public FormulaGridFixture
 {
 };
@@ -109,18 +97,74 @@ TEST_F(FormulaRows, DecodeOfADamagedArgumentChangesNothing)
     }
 }
 
-TEST_F(FormulaRows, DecodeOfAnOverlongFormulaStaysInsideTheGrid)
+TEST_F(FormulaRows, DecodeOfAnOverlongFormulaLeavesTheEndCellEmpty)
 {
     const auto data = Make();
-    // 70 arguments need 140 cells; the row has 129.
-    Key(0)->Tokens = Repeat("5", 70) + "F";
-    Key(0)->Args = Repeat("1401", 70);
+    // As a panel could hold it: 64 times "5B", then "5F": 65 arguments, 129
+    // tokens, 194 cells; the row has 128 token cells and the end cell.
+    Key(0)->Tokens = QStringLiteral("5B").repeated(64) + "5F";
+    Key(0)->Args = QStringLiteral("1401").repeated(65);
     data->Decode(0);
     const QStringList cells = Row(0);
-    ASSERT_EQ(cells.size(), FormulaColCount - 1);
-    EXPECT_EQ(cells.back(), "ШС_01");
-    EXPECT_EQ(Key(0)->Tokens.size(), 71);
-    EXPECT_EQ(Key(0)->Args.size(), 280);
+    ASSERT_EQ(cells.size(), FormulaTokenCells);
+    EXPECT_TRUE(Grid.Cells(FormulaTokenCells + 1, 0)->Text().isEmpty());
+    // 42 times object, state, "Or", then object and state in 127 and 128.
+    EXPECT_EQ(cells.mid(0, 3), Texts({u"ШС_01", u".ПОЖ", u"Or"}));
+    EXPECT_EQ(cells.mid(126), Texts({u"ШС_01", u".ПОЖ"}));
+    // The key keeps the whole formula.
+    EXPECT_EQ(Key(0)->Tokens.size(), 130);
+    EXPECT_EQ(Key(0)->Args.size(), 260);
+
+    // Applying such a row would cut it: it is refused, the key unchanged.
+    data->Modified[0] = true;
+    EXPECT_FALSE(data->Encode(0));
+    EXPECT_EQ(Key(0)->Tokens, QStringLiteral("5B").repeated(64) + "5F");
+    EXPECT_TRUE(data->Modified[0]);
+}
+
+TEST_F(FormulaRows, EncodeRefusesWhatThePanelCannotHold)
+{
+    const auto data = Make();
+    const QStringList tooLong = [] {
+        QStringList row{"1"};
+        for (int i = 0; i < 32; ++i)
+            row << "Or" << "1";   // 65 tokens
+        return row;
+    }();
+    const QStringList tooManyArgs = [] {
+        QStringList row = Texts({u"ШС_01", u".ПОЖ"});
+        for (int i = 0; i < 32; ++i)
+            row << "Or" << "ШС_01" << ".ПОЖ";   // 33 arguments
+        return row;
+    }();
+    const struct {
+        const char *name;
+        QStringList cells;
+    } cases[] = {
+        // An object whose state cell is empty, or holds no state of its kind:
+        // there is no argument code for it (never "FF").
+        {"key without state", Texts({u"Maj (", u" К_03", u"", u"1", u"1", u")"})},
+        {"key with a constant after it", Texts({u"Maj (", u" К_03", u"1", u"1", u"1", u")"})},
+        {"loop without state", Texts({u"ШС_03"})},
+        {"key with a loop's state", Texts({u" К_03", u".ПОЖ"})},
+        {"65 tokens", tooLong},
+        {"33 arguments", tooManyArgs},
+    };
+    for (const auto &c : cases) {
+        Key(0)->Tokens = "0F";
+        Key(0)->Args = "";
+        SetRow(0, c.cells);
+        data->Modified[0] = true;
+        EXPECT_FALSE(data->Encode(0)) << c.name;
+        EXPECT_EQ(Key(0)->Tokens, "0F") << c.name;
+        EXPECT_TRUE(Key(0)->Args.isEmpty()) << c.name;
+        EXPECT_TRUE(data->Modified[0]) << c.name;
+    }
+    // 32 arguments (63 tokens, 95 cells): stored.
+    SetRow(0, tooManyArgs.mid(0, 95));
+    EXPECT_TRUE(data->Encode(0));
+    EXPECT_EQ(Key(0)->Tokens, QStringLiteral("5B").repeated(31) + "5F");
+    EXPECT_EQ(Key(0)->Args, QStringLiteral("1401").repeated(32));
 }
 
 TEST_F(FormulaRows, EncodeTurnsRowsIntoStrings)
@@ -140,6 +184,7 @@ TEST_F(FormulaRows, EncodeTurnsRowsIntoStrings)
         // Two majority groups: four "D"; a majority group inside "Not (".
         {{"Maj (", "1", "1", "1", ")", "Or", "Maj (", "0", "0", "0", ")"}, "D111DBD000DF", ""},
         {{"Not (", "(", "Maj (", "1", "0", "1", ")", ")", ")"}, "76D101D89F", ""},
+        {{"Not (", "(", "1", ")", "And", "Maj (", "1", "0", "1", ")", ")"}, "7618AD101D9F", ""},
         // Every suffix of a loop and of a key.
         {Texts({u"ШС_12", u".ОБР", u"And", u"ШС_11", u".КЗ", u"And", u"ШС_10", u".НРМ", u"And", u"ШС_09", u".ВНМ"}),
          "5A5A5A5F", "100C110B120A1309"},
@@ -159,7 +204,7 @@ TEST_F(FormulaRows, EncodeTurnsRowsIntoStrings)
     for (const auto &c : cases) {
         SetRow(0, c.cells);
         data->Modified[0] = true;
-        data->Encode(0);
+        EXPECT_TRUE(data->Encode(0));
         EXPECT_EQ(Key(0)->Tokens, QString::fromLatin1(c.tokens)) << c.cells.join(' ').toStdString();
         EXPECT_EQ(Key(0)->Args, QString::fromLatin1(c.args)) << c.cells.join(' ').toStdString();
         EXPECT_FALSE(data->Modified[0]);
@@ -344,8 +389,11 @@ TEST_F(FormulaContext, ExpectationsOfTypicalAndEdgeRows)
         {Texts({u"1", u"And", u" К_СВЕТ"}), 4, exKeyState, okNone},
         {{"1", "And"}, 3, start, okNone},
         {{"Not (", "("}, 3, start, okBracket},
-        // An object inside a majority group.
-        {Texts({u"Maj (", u"1", u"ШС_01"}), 4, exOperand | exBusState | exClose, okMaj},
+        // Right after an object only its state fits, inside a majority
+        // group too; the previous cell is the nearest non-empty one.
+        {Texts({u"Maj (", u"1", u"ШС_01"}), 4, exBusState, okMaj},
+        {Texts({u"Maj (", u" К_03", u"", u"1", u"1", u")"}), 3, exKeyState, okMaj},
+        {Texts({u"Maj (", u" К_03", u"", u"1", u"1", u")"}), 4, exKeyState, okMaj},
         {Texts({u"Maj (", u"ШС_01", u".ПОЖ", u"ШС_02", u".ПОЖ"}), 6, exOperand, okMaj},
         {Texts({u"Maj (", u"ШС_01", u".ПОЖ", u"ШС_02", u".ПОЖ", u"ШС_03", u".ПОЖ"}), 8, exOperand | exClose, okMaj},
         // Nothing opens inside a majority group; one may open inside "(".

@@ -4,7 +4,6 @@
 #include <ostream>
 
 #include "formulas/untFormulaStrings.h"
-#include "platform/Exceptions.h"
 
 inline void PrintTo(const QString &s, std::ostream *os)
 {
@@ -12,56 +11,6 @@ inline void PrintTo(const QString &s, std::ostream *os)
 }
 
 namespace {
-
-QStringList Cells(std::initializer_list<const char16_t *> texts)
-{
-    QStringList cells;
-    for (const char16_t *t : texts)
-        cells << QString::fromUtf16(t);
-    return cells;
-}
-
-TEST(FormulaStrings, WorkedExamplesBothWays)
-{
-    const struct {
-        QStringList cells;
-        const char *tokens;
-        const char *args;
-    } cases[] = {
-        {Cells({u"0"}), "0F", ""},
-        {Cells({u"ШС_01", u".ПОЖ", u"Or", u"ШС_02", u".ПОЖ"}), "5B5F", "14011402"},
-        {Cells({u"Not (", u"ЛК_01", u".ВКЛ", u")", u"And", u" К_СВЕТ", u".ВЫКЛ"}), "759A5F", "300F3101"},
-        {Cells({u"Maj (", u"ШС_01", u".ПОЖ", u"ШС_02", u".ПОЖ", u"ШС_03", u".ПОЖ", u")"}), "D555DF",
-         "140114021403"},
-        {Cells({u"(", u"1", u"Xor", u" К_ППИ", u".КЗ", u")"}), "61C58F", "330C"},
-    };
-    for (const auto &c : cases) {
-        const QString tokens = QString::fromLatin1(c.tokens);
-        const QString args = QString::fromLatin1(c.args);
-        EXPECT_EQ(FormulaToCells(tokens, args), c.cells) << c.tokens;
-        QString t, a;
-        CellsToFormula(c.cells, t, a);
-        EXPECT_EQ(t, tokens);
-        EXPECT_EQ(a, args);
-    }
-}
-
-TEST(FormulaStrings, Rendering)
-{
-    EXPECT_TRUE(FormulaToCells(QStringLiteral("F"), QString()).isEmpty());
-    EXPECT_TRUE(FormulaToCells(QStringLiteral("5B5"), QStringLiteral("14011402")).isEmpty());
-    EXPECT_EQ(FormulaToCells(QStringLiteral("5B5F0000"), QStringLiteral("14011402")),
-              FormulaToCells(QStringLiteral("5B5F"), QStringLiteral("14011402")));
-    EXPECT_EQ(FormulaToCells(QStringLiteral("12A1F"), QString()), Cells({u"1", u"", u"And", u"1"}));
-    EXPECT_EQ(FormulaToCells(QStringLiteral("5F"), QStringLiteral("2003")), Cells({u"ШС_03", u".ОТКЛ"}));
-    EXPECT_EQ(FormulaToCells(QStringLiteral("5F"), QStringLiteral("3203")), Cells({u" К_03", u".ОТКЛ"}));
-    EXPECT_EQ(FormulaToCells(QStringLiteral("5F"), QStringLiteral("1A03")), Cells({u"ШС_03", u""}));
-    EXPECT_EQ(FormulaToCells(QStringLiteral("5F"), QStringLiteral("301A")), Cells({u"ЛК_12", u".ВКЛ"}));
-    EXPECT_EQ(FormulaToCells(QStringLiteral("5F"), QStringLiteral("340D")), Cells({u" К_НЕИСП", u".ОБР"}));
-    EXPECT_EQ(FormulaToCells(QStringLiteral("DD1DDF"), QString()), Cells({u"Maj (", u")", u"1", u"Maj (", u")"}));
-    EXPECT_THROW(FormulaToCells(QStringLiteral("5F"), QStringLiteral("1G03")), platform::EConvertError);
-    EXPECT_THROW(FormulaToCells(QStringLiteral("55F"), QStringLiteral("1203")), platform::EConvertError);
-}
 
 TEST(FormulaStrings, Cutting)
 {
@@ -145,19 +94,6 @@ TEST(FormulaStrings, ObjectTextsAndNumbers)
     EXPECT_EQ(ObjectNumber(u"ШС_xy"), 0);
 }
 
-TEST(FormulaStrings, BracketsEncodeByTheInnermostOpenOne)
-{
-    QString tokens, args;
-    CellsToFormula(Cells({u"Not (", u"(", u"1", u")", u"And", u"Maj (", u"1", u"0", u"1", u")", u")"}), tokens, args);
-    EXPECT_EQ(tokens, QStringLiteral("7618AD101D9F"));
-    EXPECT_TRUE(args.isEmpty());
-    // A ")" that closes nothing is dropped; an empty cell ends the row.
-    CellsToFormula(Cells({u"1", u")", u"Or", u"0", u"", u"And", u"1"}), tokens, args);
-    EXPECT_EQ(tokens, QStringLiteral("1B0F"));
-    CellsToFormula(QStringList(), tokens, args);
-    EXPECT_EQ(tokens, QStringLiteral("F"));
-}
-
 TEST(FormulaStrings, LimitsAndTables)
 {
     EXPECT_EQ(MaxFormulaTokens, 64);
@@ -169,8 +105,6 @@ TEST(FormulaStrings, LimitsAndTables)
     EXPECT_EQ(FormulaColCount, 130);
     EXPECT_EQ(FormulaTokensTable, 0x37);
     EXPECT_EQ(FormulaArgsTable, 0x38);
-    EXPECT_EQ(FormulaAddress(FormulaTokensTable, 2), QStringLiteral("370301"));
-    EXPECT_EQ(FormulaAddress(FormulaArgsTable, 25), QStringLiteral("381A01"));
     EXPECT_EQ(TableName(FormulaTokensTable), QStringLiteral(": Логические формулы ключей"));
     EXPECT_EQ(TableName(FormulaArgsTable), QStringLiteral(": Аргументы логических формул ключей"));
     EXPECT_EQ(ArgText(0x14, 2), QStringLiteral("1402"));

@@ -80,6 +80,21 @@ TEST_F(SysUtilsTest, IntToHex)
     EXPECT_EQ(IntToHex(INT64_MIN, 2), QStringLiteral("8000000000000000"));
 }
 
+TEST_F(SysUtilsTest, PairsOfDigits)
+{
+    EXPECT_EQ(Hex2(0x0A), QStringLiteral("0A"));
+    EXPECT_EQ(Hex2(0x37), QStringLiteral("37"));
+    EXPECT_EQ(TwoDigits(7), QStringLiteral("07"));
+    EXPECT_EQ(TwoDigits(12), QStringLiteral("12"));
+    EXPECT_EQ(TwoDigits(123), QStringLiteral("123"));
+    const QString data = QStringLiteral("0aFFx1");
+    EXPECT_EQ(DataByte(data, 0), 0x0A);
+    EXPECT_EQ(DataByte(data, 1), 0xFF);
+    EXPECT_EQ(DataByte(data, 2), -1);   // not hexadecimal
+    EXPECT_EQ(DataByte(data, 3), -1);   // beyond the data
+    EXPECT_EQ(DataByte(data, -1), -1);
+}
+
 TEST_F(SysUtilsTest, FloatToStrShortestGeneralForm)
 {
     struct Case { double value; const char *text; };
@@ -158,6 +173,10 @@ TEST_F(SysUtilsTest, FormatDateTimeCodes)
     SetDateSeparator(QLatin1Char('.'));
     SetTimeSeparator(QLatin1Char('-'));
     EXPECT_EQ(FormatDateTime(QStringLiteral("dd/mm/yyyy h:nn"), v), QStringLiteral("03.01.2024 9-05"));
+    // The program's short date and long time.
+    EXPECT_EQ(DateToStr(v), QStringLiteral("03.01.2024"));
+    EXPECT_EQ(TimeToStr(v), QStringLiteral("9-05-07"));
+    EXPECT_EQ(StrToDate(DateToStr(v)), EncodeDate(2024, 1, 3));
 }
 
 TEST_F(SysUtilsTest, StrToDateReadsTheFormatsOrder)
