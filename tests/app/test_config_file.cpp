@@ -23,6 +23,7 @@
 #include "formulas/untFGridsData.h"
 #include "grid/Tmultigrid.h"
 #include "link/untConnection.h"
+#include "model/untBus.h"
 #include "model/untKey.h"
 #include "model/untZulen.h"
 #include "platform/Application.h"
@@ -356,6 +357,21 @@ TEST_F(ConfigFile, SaveOpenSaveIsByteIdentical)
     EXPECT_EQ(W().mgdBusesSettings->Cells(8, 1)->Text(), QStringLiteral("Лестница, 2 этаж"));
     EXPECT_EQ(W().Zulen->GetKey(2)->Tokens, QStringLiteral("5B5F"));
     EXPECT_EQ(W().mgdMKFormulas->Cells(1, 0)->Text(), QStringLiteral("ШС_01")) << "formula rows rendered";
+    // The levels come back as the panel values they were, not as the
+    // shown milliamperes cut to panel units.
+    int TBus::*const fields[3] = {&TBus::MaxOpen, &TBus::Norm, &TBus::MinShort};
+    for (int r = 0; r < 12; ++r)
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(W().mgdBusesLevels->Cells(1 + 3 * i, r)->Tag(), levels[(r + i) % 3]) << r << "/" << i;
+            EXPECT_EQ(W().Zulen->GetBus(r)->*fields[i], levels[(r + i) % 3]) << r << "/" << i;
+        }
+    {
+        const QStringList now = State();
+        ASSERT_EQ(now.size(), saved.size());
+        for (int i = 0; i < now.size(); ++i)
+            if (i != 1)   // the file label tells what was done last
+                EXPECT_EQ(now.at(i), saved.at(i)) << "state entry " << i;
+    }
 
     const QString second = Path(QStringLiteral("second.d4c"));
     Save(second);
@@ -518,7 +534,9 @@ QStringList OtherEditionFile()
 {
     QStringList file{Magic, QStringLiteral("01"), QStringLiteral("C"), QStringLiteral("COM1"),
                      QStringLiteral("19200"), QStringLiteral("P"),
-                     QStringLiteral("FF").repeated(29) + QStringLiteral("BE"), QStringLiteral("I"),
+                     // Loop 1 may not change its processing delay.
+                     QStringLiteral("7F") + QStringLiteral("FF").repeated(28) + QStringLiteral("BE"),
+                     QStringLiteral("I"),
                      Configurator ? QStringLiteral("131226170509000000000000") : QString(24, QLatin1Char('0')),
                      QStringLiteral("Объект 12").leftJustified(24, QLatin1Char(' ')),
                      QStringLiteral("Склад").leftJustified(24, QLatin1Char(' ')), QStringLiteral("T"),
@@ -561,6 +579,10 @@ TEST_F(ConfigFile, OtherEditionsFileOpens)
     EXPECT_EQ(W().mgdMKFormulas->Cells(1, 0)->Text(), QStringLiteral("ШС_03"));
     EXPECT_EQ(W().lblFile->text(), QStringLiteral("Открыто: ") + QDir::toNativeSeparators(path));
     EXPECT_FALSE(W().Loading || W().FileLoading);
+    // The file's permissions; the configurator edition takes them as locks.
+    EXPECT_EQ(W().mgdBusesPermission->Cells(1, 0)->Tag(), 0);
+    EXPECT_EQ(W().mgdBusesSettings->Cells(1, 0)->ReadOnly(), Configurator);
+    EXPECT_FALSE(W().mgdBusesSettings->Cells(1, 1)->ReadOnly());
 
     // Saved again, the description's line breaks are CR LF as they came.
     Save(Path(QStringLiteral("again.d4c")));
