@@ -635,9 +635,9 @@ public:
     static constexpr int MaxFileRecordText = 1007;
     static bool WriteFileString(const QString &text, class QIODevice &file);
     // Reads one record. False when it is not a whole, sound record: length
-    // outside 1..1008, the file ending inside it, no zero byte right at its
-    // end (or one before), a byte that is no Windows-1251 character, or a
-    // check word that does not match. The caller reports the damage.
+    // outside 1..1008, the file ending inside it, a zero byte anywhere but
+    // at its end, a byte that is no Windows-1251 character, or a check word
+    // that does not match. The caller reports the damage.
     static bool ReadFileString(QString &text, class QIODevice &file);
     // ---- end of configuration file ----
 
