@@ -630,10 +630,23 @@ public:
     // =========================================================================
     // Configuration file.
     // =========================================================================
+    QGroupBox *gbxGeneral = nullptr;   // " Общие параметры "
     QLabel *lblFile = nullptr;
     void BuildFileControls();
     void btnSaveClick(QObject *Sender);
     void btnOpenClick(QObject *Sender);
+    // One record of a configuration file: length (characters + 1, int32
+    // little-endian), the Windows-1251 characters and a zero byte, then the
+    // XOR of the characters as sign-extended bytes (int32). False, nothing
+    // written, when the text has more than MaxFileRecordText characters, a
+    // character without a Windows-1251 byte, or the device refuses the write.
+    static constexpr int MaxFileRecordText = 1007;
+    static bool WriteFileString(const QString &text, class QIODevice &file);
+    // Reads one record. False when it is not a whole, sound record: length
+    // outside 1..1008, the file ending inside it, a zero byte anywhere but
+    // at its end, a byte that is no Windows-1251 character, or a check word
+    // that does not match. The caller reports the damage.
+    static bool ReadFileString(QString &text, class QIODevice &file);
     // ---- end of configuration file ----
 
     // =========================================================================

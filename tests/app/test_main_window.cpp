@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -334,22 +336,24 @@ TEST_F(MainWindow, NoQuestionWhileSavingIsImpossible)
 
 TEST_F(MainWindow, YesSavesAndCloses)
 {
-    int saves = 0;
-    QObject::connect(W().btnSave, &QPushButton::clicked, [&] { ++saves; });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("closing.d4c"));
     Ui().ModalAnswers.push_back(Click("btnYes"));
+    Ui().FileAnswers.push_back(path);
     EXPECT_TRUE(W().close());
-    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(Ui().Messages.isEmpty());
+    EXPECT_TRUE(QFileInfo(path).size() > 0) << "saved through the save button";
+    EXPECT_TRUE(W().Released());
 }
 
 TEST_F(MainWindow, FailedSaveKeepsTheWindowOpen)
 {
-    QObject::connect(W().btnSave, &QPushButton::clicked, [&] {
-        W().SaveFailed = true;
-        platform::ShowError(QStringLiteral("Ошибка записи файла"));
-    });
+    QTemporaryDir dir;
     Ui().ModalAnswers.push_back(Click("btnYes"));
+    Ui().FileAnswers.push_back(dir.filePath(QStringLiteral("no such folder/closing.d4c")));
     EXPECT_FALSE(W().close());
-    EXPECT_EQ(Ui().Messages.size(), 1);
+    EXPECT_EQ(Ui().Messages, QStringList{QStringLiteral("Не возможно сохранить файл.")});
+    EXPECT_TRUE(W().SaveFailed);
     EXPECT_FALSE(W().Released());
 }
 
