@@ -556,6 +556,21 @@ TEST_F(Pages, TextsFitTheirPlaces)
               W().btnConnect->width());
 }
 
+TEST_F(Pages, ComboButtonOfALoopTypeCellShowsItsCaption)
+{
+    ChoosePage(W().tabshtBusesSettings);
+    TMultiGrid *grid = W().mgdBusesSettings;
+    // The user selects a loop-type cell: its button shows at the right edge.
+    const TRect r = grid->CellRect(4, 1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    auto *button = grid->viewport()->findChild<QPushButton *>(QStringLiteral("FButton"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(button->text()) + 4, button->width());
+    EXPECT_LE(button->x() + button->width(), r.Right) << "within the cell";
+}
+
 TEST_F(Pages, FireAndFaultKeyCaptionsShowTheirColoursWhileOn)
 {
     const TEmuControls &c = W().EmuControls;
