@@ -23,6 +23,7 @@
 #include "FormsFixture.h"
 #include "app/texts/untMainTexts.h"
 #include "app/untMain.h"
+#include "app/untPageControl.h"
 #include "dialogs/untAbout.h"
 #include "grid/Tmultigrid.h"
 #include "model/untBus.h"
@@ -589,3 +590,41 @@ TEST_F(Pages, FireAndFaultKeyCaptionsShowTheirColoursWhileOn)
 }
 
 } // namespace
+
+// ---- The page control on its own -------------------------------------------------
+
+TEST(PageControl, TabsFitScrollOrShrinkByRoomAndHiddenPages)
+{
+    struct Case { int width; bool hideOne; TPageTabBar::TFitMode mode; };
+    const Case cases[] = {
+        {900, true, TPageTabBar::TFitMode::Fit},
+        {200, false, TPageTabBar::TFitMode::Scroll},
+        {200, true, TPageTabBar::TFitMode::Shrink},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.width);
+        TPageControl pages;
+        for (int i = 0; i < 6; ++i)
+            pages.addTab(new QWidget, QStringLiteral("Страница %1").arg(i + 1));
+        pages.setTabVisible(2, !c.hideOne);
+        pages.resize(c.width, 100);
+        pages.show();
+        pages.FitTabs();
+        QApplication::processEvents();
+        QTabBar *bar = pages.tabBar();
+        EXPECT_EQ(pages.PageTabBar()->FitMode(), c.mode);
+        EXPECT_EQ(bar->usesScrollButtons(), c.mode == TPageTabBar::TFitMode::Scroll);
+        if (c.mode == TPageTabBar::TFitMode::Scroll)
+            continue;
+        // Every visible tab within the bar, so a click reaches it.
+        for (int i = 0; i < pages.count(); ++i) {
+            if (!pages.isTabVisible(i))
+                continue;
+            const QRect r = bar->tabRect(i);
+            EXPECT_GE(r.left(), 0) << i;
+            EXPECT_LE(r.right(), bar->width()) << i;
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, r.center());
+            EXPECT_EQ(pages.currentIndex(), i);
+        }
+    }
+}
