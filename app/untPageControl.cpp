@@ -66,7 +66,6 @@ void TPageTabBar::FitTabs(int available)
     // Sizes are asked again on the next layout.
     setIconSize(iconSize());
     updateGeometry();
-    adjustSize();
 }
 
 QSize TPageTabBar::tabSizeHint(int index) const
