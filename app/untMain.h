@@ -733,10 +733,30 @@ public:
     // =========================================================================
     // Menus, pages and help; the program's font and the pages' headings.
     // =========================================================================
+    // The program's font, set before any control exists.
     void SetupProgramFont();
+    // Binds the page control, the inner tab bars, the port and speed combo
+    // boxes and the help and about commands.
     void BindPageControls();
+    // After the creation handler: the grids' column headings and sizes, the
+    // fitting of texts to their places and the page tabs' layout.
     void FinishPages();
+    // OnChange of pclMain; also called after a page or a page's Tag changes.
     void pclMainChange(QObject *Sender);
+    // OnChange of tabctrKeys: shows the chosen key grid.
+    void tabctrKeysChange(QObject *Sender);
+    // OnChange of the port and speed combo boxes: the menus follow.
+    void cbxComPortChange(QObject *Sender);
+    void cbxBaudrateChange(QObject *Sender);
+    // btnHelp and mnuHelp_Help: the manual; btnAbout and mnuHelp_About.
+    void btnHelpClick(QObject *Sender);
+    void btnAboutClick(QObject *Sender);
+    // The column titles above a grid: one label a column, aligned with it,
+    // named "hdr_" + the grid's name + "_" + the column; the grid moves down
+    // under them. Grids sharing one place share one row of headings.
+    void BuildGridHeadings(TMultiGrid *grid, const QStringList &titles);
+    // The page shown last: a page whose tab is hidden is never shown.
+    int LastPageIndex = 0;
     // ---- end of menus, pages and help ----
 
     // An exchange with the panel or an emulator step in progress. Every

@@ -21,6 +21,7 @@
 
 #include "app/Edition.h"
 #include "app/FormBuilder.h"
+#include "app/untPageControl.h"
 #include "grid/Tmultigrid.h"
 #include "platform/LimitedTextEdit.h"
 #include "platform/Tag.h"
@@ -40,8 +41,6 @@ void TfrmMain::BuildForm()
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
 
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-
     VaComPort = new platform::TVaComm(this);
     VaComPort->setObjectName(QStringLiteral("VaComPort"));
     VaCapture = new platform::TVaCapture(VaComPort, this);
@@ -56,10 +55,9 @@ void TfrmMain::BuildForm()
 
     BuildMenu();
 
-    pclMain = Named(new QTabWidget(this), "pclMain");
+    pclMain = Named(new TPageControl(this), "pclMain");
     pclMain->setTabPosition(QTabWidget::South);
     pclMain->tabBar()->setMouseTracking(true);   // hot-tracked tabs
-    pclMain->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
     pclMain->setFixedSize(782, 501);
     setCentralWidget(pclMain);
 

@@ -12,8 +12,9 @@ packages=(
   qt6-base-dev qt6-serialport-dev libgl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  # a font with Cyrillic for the offscreen and X11 platforms
-  fontconfig fonts-dejavu-core
+  # fonts with Cyrillic for the offscreen and X11 platforms: the program's
+  # face (Liberation Sans, of Arial's metrics) and a fallback
+  fontconfig fonts-liberation2 fonts-dejavu-core
   # a virtual X display and its window lister, for starting the real
   # programs headless
   xvfb xauth x11-utils

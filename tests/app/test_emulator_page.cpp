@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QAction>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -53,11 +55,13 @@ protected:
             key->SetConnected(true);
     }
 
-    // Shows a page as the page control's change handler does.
+    // The user chooses a page in the pages menu.
     void ShowPage(QWidget *page)
     {
-        W().pclMain->setCurrentWidget(page);
-        W().EmulatorPageChange();
+        for (QAction *item : W().mnuMain_Pages->actions())
+            if (platform::Tag(item) == W().pclMain->indexOf(page))
+                item->trigger();
+        ASSERT_EQ(W().pclMain->currentWidget(), page);
     }
 
     // The user picks a state in a loop's combo.

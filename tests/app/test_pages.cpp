@@ -1,0 +1,630 @@
+// Menus, page changes and help, the page tabs' reach, the column headings and
+// texts that fit their places, in both editions.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include "FormsFixture.h"
+#include "app/texts/untMainTexts.h"
+#include "app/untMain.h"
+#include "app/untPageControl.h"
+#include "dialogs/untAbout.h"
+#include "grid/Tmultigrid.h"
+#include "model/untBus.h"
+#include "model/untZulen.h"
+#include "platform/SpeedButton.h"
+#include "platform/Tag.h"
+#include "support/UiRecorder.h"
+#include "tables/untDGridsData.h"
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+constexpr bool Configurator = ZULEN_TEST_CONFIGURATOR != 0;
+
+const QString HelpFailed = QStringLiteral(
+    "Не возможно открыть файл. Возможно, файл удален или не установлено ПО \"Adobe Reader\"");
+
+class Pages : public FormsFixture
+{
+protected:
+    UiRecorder &Ui() { return UiRecorder::Instance(); }
+    QTabWidget *Pcl() { return W().pclMain; }
+    QTabBar *Bar() { return W().pclMain->tabBar(); }
+
+    QToolButton *Arrow(Qt::ArrowType type)
+    {
+        for (QToolButton *b : Bar()->findChildren<QToolButton *>())
+            if (b->arrowType() == type)
+                return b;
+        return nullptr;
+    }
+
+    // The user brings a tab into view with the scroll arrows (when the bar
+    // has them) and clicks it. False when the tab cannot be reached.
+    bool ClickTab(int index)
+    {
+        for (int tries = 0; tries < 40; ++tries) {
+            QApplication::processEvents();
+            const QRect r = Bar()->tabRect(index);
+            if (r.isEmpty())
+                return false;
+            QToolButton *left = Arrow(Qt::LeftArrow);
+            QToolButton *right = Arrow(Qt::RightArrow);
+            int visibleRight = Bar()->width();
+            for (QToolButton *b : {left, right})
+                if (b && b->isVisible())
+                    visibleRight = std::min(visibleRight, b->x());
+            if (r.left() >= 0 && r.right() < visibleRight) {
+                QTest::mouseClick(Bar(), Qt::LeftButton, Qt::NoModifier, r.center());
+                QApplication::processEvents();
+                return true;
+            }
+            QToolButton *arrow = r.left() < 0 ? left : right;
+            if (!arrow || !arrow->isVisible() || !arrow->isEnabled())
+                return false;   // out of reach: the arrow that would bring it is off
+            arrow->click();
+        }
+        return false;
+    }
+
+    // The user chooses a page in the pages menu.
+    void ChoosePage(QWidget *page)
+    {
+        for (QAction *item : W().mnuMain_Pages->actions())
+            if (platform::Tag(item) == Pcl()->indexOf(page)) {
+                item->trigger();
+                QApplication::processEvents();
+                return;
+            }
+        FAIL() << "no menu item for " << page->objectName().toStdString();
+    }
+
+    void Wheel(QWidget *target, int delta)
+    {
+        const QPointF at(5, 5);
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    }
+
+    QAction *CheckedPageItem()
+    {
+        for (QAction *item : W().mnuMain_Pages->actions())
+            if (item->isChecked())
+                return item;
+        return nullptr;
+    }
+
+    QList<int> VisibleTabs()
+    {
+        QList<int> visible;
+        for (int i = 0; i < Pcl()->count(); ++i)
+            if (Pcl()->isTabVisible(i))
+                visible << i;
+        return visible;
+    }
+};
+
+// ---- The page tabs --------------------------------------------------------------
+
+TEST_F(Pages, EveryVisibleTabIsReachedByClickingInAnyOrder)
+{
+    const QList<int> visible = VisibleTabs();
+    ASSERT_EQ(visible.size(), Configurator ? 13 : 16);
+    // Forwards, backwards, then from the first to each one again: no click
+    // leaves another tab out of reach.
+    QList<int> order = visible;
+    for (auto it = visible.rbegin(); it != visible.rend(); ++it)
+        order << *it;
+    for (int i : visible)
+        order << visible.first() << i;
+    for (int index : order) {
+        SCOPED_TRACE(Pcl()->tabText(index).toStdString());
+        ASSERT_TRUE(ClickTab(index)) << "tab out of reach";
+        EXPECT_EQ(Pcl()->currentIndex(), index);
+        ASSERT_NE(CheckedPageItem(), nullptr);
+        EXPECT_EQ(platform::Tag(CheckedPageItem()), index) << "the pages menu follows";
+    }
+}
+
+TEST_F(Pages, VisibleTabsKeepTheirCaptionsWhole)
+{
+    const QFontMetrics metrics(Bar()->font());
+    for (int i : VisibleTabs()) {
+        SCOPED_TRACE(Pcl()->tabText(i).toStdString());
+        const QRect r = Bar()->tabRect(i);
+        EXPECT_GE(r.width(), metrics.horizontalAdvance(Pcl()->tabText(i)) + 2);
+    }
+}
+
+TEST_F(Pages, WheelAndKeysReachOnlyVisiblePages)
+{
+    const QList<int> visible = VisibleTabs();
+    // Down the bar with the wheel: every visible page in turn, then no further.
+    ASSERT_TRUE(ClickTab(visible.first()));
+    QList<int> seen{Pcl()->currentIndex()};
+    for (int step = 0; step < Pcl()->count() + 3; ++step) {
+        Wheel(Bar(), -120);
+        if (Pcl()->currentIndex() != seen.last())
+            seen << Pcl()->currentIndex();
+        ASSERT_TRUE(Pcl()->isTabVisible(Pcl()->currentIndex())) << "reached hidden page " << Pcl()->currentIndex();
+    }
+    EXPECT_EQ(seen, visible);
+    // And back up.
+    for (int step = 0; step < Pcl()->count() + 3; ++step) {
+        Wheel(Bar(), 120);
+        ASSERT_TRUE(Pcl()->isTabVisible(Pcl()->currentIndex()));
+    }
+    EXPECT_EQ(Pcl()->currentIndex(), visible.first());
+
+    // Ctrl+PgDown / Ctrl+Tab from the last visible page, and arrow keys on
+    // the bar, stay on visible pages.
+    ASSERT_TRUE(ClickTab(visible.last()));
+    QTest::keyClick(Pcl(), Qt::Key_PageDown, Qt::ControlModifier);
+    QTest::keyClick(Pcl(), Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(Bar(), Qt::Key_Right);
+    EXPECT_EQ(Pcl()->currentIndex(), visible.last());
+    QTest::keyClick(Bar(), Qt::Key_Left);
+    EXPECT_EQ(Pcl()->currentIndex(), visible.at(visible.size() - 2));
+
+    if (Configurator) {
+        // A hidden page asked for from code is refused too.
+        Pcl()->setCurrentWidget(W().tabshtTerminal);
+        EXPECT_EQ(Pcl()->currentIndex(), visible.at(visible.size() - 2));
+    }
+}
+
+// ---- Menus ------------------------------------------------------------------------
+
+TEST_F(Pages, EveryPagesMenuItemShowsItsPage)
+{
+    const QList<QAction *> items = W().mnuMain_Pages->actions();
+    ASSERT_EQ(items.size(), VisibleTabs().size());
+    for (QAction *item : items) {
+        SCOPED_TRACE(item->text().toStdString());
+        item->trigger();
+        EXPECT_EQ(Pcl()->currentIndex(), platform::Tag(item));
+        EXPECT_EQ(Pcl()->tabText(Pcl()->currentIndex()), item->text());
+        EXPECT_EQ(CheckedPageItem(), item);
+    }
+    // The same item again leaves the page as it is.
+    items.last()->trigger();
+    EXPECT_EQ(Pcl()->currentIndex(), platform::Tag(items.last()));
+}
+
+TEST_F(Pages, SpeedMenuAndComboFollowEachOther)
+{
+    QAction *fast = nullptr;
+    for (QAction *item : W().mnuConnection_Baudrate->actions())
+        if (item->text() == QStringLiteral("115200"))
+            fast = item;
+    ASSERT_NE(fast, nullptr);
+    fast->trigger();
+    EXPECT_EQ(W().cbxBaudrate->currentText(), QStringLiteral("115200"));
+    EXPECT_TRUE(fast->isChecked());
+
+    // The user picks a speed in the combo box (one step up with the keyboard).
+    W().cbxBaudrate->setFocus();
+    QTest::keyClick(W().cbxBaudrate, Qt::Key_Up);
+    ASSERT_EQ(W().cbxBaudrate->currentText(), QStringLiteral("57600"));
+    for (QAction *item : W().mnuConnection_Baudrate->actions())
+        EXPECT_EQ(item->isChecked(), item->text() == QStringLiteral("57600")) << item->text().toStdString();
+
+    // A speed set from code (a configuration file) is checked as well.
+    W().cbxBaudrate->setCurrentIndex(0);
+    for (QAction *item : W().mnuConnection_Baudrate->actions())
+        EXPECT_EQ(item->isChecked(), item->text() == QStringLiteral("9600"));
+}
+
+TEST_F(Pages, PortMenuAndComboFollowEachOther)
+{
+    // Two ports of our own, in the combo box and the menu as at start.
+    QComboBox *combo = W().cbxComPort;
+    QMenu *menu = W().mnuConnection_ComPort;
+    for (QAction *item : menu->actions())
+        menu->removeAction(item);
+    combo->clear();
+    for (const QString &port : {QStringLiteral("COM7"), QStringLiteral("COM9")}) {
+        QAction *item = menu->addAction(port);
+        item->setCheckable(true);
+        item->setActionGroup(W().grpComPort);
+        QObject::connect(item, &QAction::triggered, &W(), [item] { frmMain->ComPortMenuClick(item); });
+    }
+    combo->addItems({QStringLiteral("COM7"), QStringLiteral("COM9")});
+    EXPECT_TRUE(menu->actions().at(0)->isChecked());
+
+    menu->actions().at(1)->trigger();
+    EXPECT_EQ(combo->currentText(), QStringLiteral("COM9"));
+    combo->setCurrentIndex(0);
+    EXPECT_TRUE(menu->actions().at(0)->isChecked());
+    EXPECT_FALSE(menu->actions().at(1)->isChecked());
+    // Anything but a menu item does nothing.
+    W().ComPortMenuClick(W().btnAbout);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("COM7"));
+}
+
+TEST_F(Pages, AboutFromButtonAndMenu)
+{
+    W().btnAbout->click();
+    EXPECT_EQ(Ui().ModalDialogs.size(), 1);
+    W().mnuHelp_About->trigger();
+    EXPECT_EQ(Ui().ModalDialogs.size(), 2);
+    EXPECT_TRUE(Ui().Messages.isEmpty());
+}
+
+TEST_F(Pages, HelpOpensTheManualBesideTheProgramOrSaysWhy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    struct Restore { QString path; ~Restore() { QDir::setCurrent(path); } } restore{before};
+
+    // No manual: the message, flashed; nothing opened.
+    W().btnHelp->click();
+    EXPECT_EQ(Ui().Messages, QStringList{HelpFailed}) << "no full stop after the closing quote";
+    EXPECT_EQ(Ui().Flashes, 1);
+    EXPECT_TRUE(Ui().OpenedDocuments.isEmpty());
+
+    // The manual there: opened from the menu too.
+    QFile manual(dir.filePath(QStringLiteral("D4_RE_Config.pdf")));
+    ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
+    manual.close();
+    W().mnuHelp_Help->trigger();
+    EXPECT_EQ(Ui().OpenedDocuments, QStringList{QFileInfo(manual).absoluteFilePath()});
+    EXPECT_EQ(Ui().Messages.size(), 1);
+
+    // No program to open it: the same message.
+    Ui().OpenDocumentResult = false;
+    W().btnHelp->click();
+    EXPECT_EQ(Ui().Messages.size(), 2);
+    EXPECT_EQ(Ui().Messages.last(), HelpFailed);
+}
+
+// ---- Page change ------------------------------------------------------------------
+
+TEST_F(Pages, TableButtonsFollowTheSettingsPageAndKeyTab)
+{
+    struct Case { QWidget *page; int keyTab; int gridTag; };
+    const Case cases[] = {
+        {W().tabshtBusesSettings, -1, 0}, {W().tabshtBusesLevels, -1, 1}, {W().tabshtKeys, 0, 2},
+        {W().tabshtKeys, 1, 3}, {W().tabshtKeys, 2, 4}, {W().tabshtRM6Settings, -1, 5},
+        {W().tabshtRM6Events, -1, 6}, {W().tabshtTimeDate, -1, 7}, {W().tabshtLogFilter, -1, 8},
+        {W().tabshtAccess, -1, 9},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.gridTag);
+        ChoosePage(c.page);
+        if (c.keyTab >= 0) {
+            QTest::mouseClick(W().tabctrKeys, Qt::LeftButton, Qt::NoModifier,
+                              W().tabctrKeys->tabRect(c.keyTab).center());
+            EXPECT_EQ(W().tabctrKeys->currentIndex(), c.keyTab);
+            EXPECT_EQ(platform::Tag(W().tabshtKeys), 3 + c.keyTab);
+            EXPECT_EQ(platform::Tag(W().gbxKeys), 2 + c.keyTab);
+            EXPECT_EQ(!W().mgdMainKeys->isHidden(), c.keyTab == 0);
+            EXPECT_EQ(!W().mgdLogicKeys->isHidden(), c.keyTab == 1);
+            EXPECT_EQ(!W().mgdSpecialKeys->isHidden(), c.keyTab == 2);
+        }
+        EXPECT_EQ(platform::Tag(W().spdbtnReadTable), c.gridTag);
+        EXPECT_EQ(platform::Tag(W().spdbtnWriteTable), c.gridTag);
+        EXPECT_EQ(W().spdbtnReadTable->parentWidget(), c.page);
+        EXPECT_EQ(W().spdbtnWriteTable->parentWidget(), c.page);
+        // Levels are read-only in the configurator edition: no page write.
+        const bool readOnly = Configurator && c.gridTag == 1;
+        EXPECT_EQ(W().spdbtnWriteTable->isEnabled(), !readOnly);
+    }
+
+    // A read-only key grid, and the formula lock, disable the page write.
+    W().mgdLogicKeys->SetReadOnly(true);
+    ChoosePage(W().tabshtKeys);
+    QTest::mouseClick(W().tabctrKeys, Qt::LeftButton, Qt::NoModifier, W().tabctrKeys->tabRect(1).center());
+    EXPECT_EQ(platform::Tag(W().spdbtnWriteTable), 3);
+    EXPECT_FALSE(W().spdbtnWriteTable->isEnabled());
+    W().WriteLocked = true;
+    ChoosePage(W().tabshtAccess);
+    EXPECT_FALSE(W().spdbtnWriteTable->isEnabled());
+}
+
+TEST_F(Pages, TableButtonsKeepWhetherTheyAreShown)
+{
+    W().spdbtnReadTable->show();
+    W().spdbtnWriteTable->hide();
+    ChoosePage(W().tabshtAccess);
+    EXPECT_FALSE(W().spdbtnReadTable->isHidden());
+    EXPECT_TRUE(W().spdbtnWriteTable->isHidden());
+}
+
+TEST_F(Pages, EmulatorRunsOnlyOnItsPageAndRetakesTheLoopStates)
+{
+    ASSERT_TRUE(ClickTab(Pcl()->indexOf(W().tabshtEmulator)));
+    EXPECT_TRUE(W().tmrCalc->isActive());
+    EXPECT_TRUE(W().tmrTimer->isActive());
+
+    ASSERT_TRUE(ClickTab(Pcl()->indexOf(W().tabshtMain)));
+    EXPECT_FALSE(W().tmrCalc->isActive());
+    EXPECT_FALSE(W().tmrTimer->isActive());
+
+    // Meanwhile a loop's state changed behind its combo box: entering the
+    // page takes the combo's state again.
+    TBus *bus = W().Zulen->GetBus(4);
+    ASSERT_EQ(W().EmuControls.BusStateCombos[4]->currentText(), QStringLiteral("Норма"));
+    bus->State = bsAttention;
+    W().mnuMain_Pages->actions().at(VisibleTabs().indexOf(Pcl()->indexOf(W().tabshtEmulator)))->trigger();
+    EXPECT_EQ(Pcl()->currentWidget(), W().tabshtEmulator);
+    EXPECT_EQ(bus->State, bsNorm);
+    EXPECT_TRUE(W().tmrCalc->isActive() && W().tmrTimer->isActive());
+}
+
+TEST_F(Pages, MonitorKeepsItsPage)
+{
+    ASSERT_TRUE(ClickTab(Pcl()->indexOf(W().tabshtMonitor)));
+    W().Monitoring = true;
+    ClickTab(Pcl()->indexOf(W().tabshtEmulator));
+    EXPECT_EQ(Pcl()->currentWidget(), W().tabshtMonitor);
+    EXPECT_FALSE(W().tmrCalc->isActive()) << "the emulator does not run during monitoring";
+    Wheel(Bar(), -120);
+    EXPECT_EQ(Pcl()->currentWidget(), W().tabshtMonitor);
+    W().Monitoring = false;
+}
+
+TEST_F(Pages, FormulaPageTellsTheTokenPanelItsGrid)
+{
+    ChoosePage(W().tabshtFormulas);
+    QTest::mouseClick(W().tabctrFormulas, Qt::LeftButton, Qt::NoModifier, W().tabctrFormulas->tabRect(2).center());
+    EXPECT_EQ(platform::Tag(W().tabshtFormulas), -3);
+    ChoosePage(W().tabshtMain);
+    platform::SetTag(W().pnlFormulas, 0);
+    ChoosePage(W().tabshtFormulas);
+    EXPECT_EQ(platform::Tag(W().pnlFormulas), 2) << "set again on entering the page";
+}
+
+#if !ZULEN_TEST_CONFIGURATOR
+TEST_F(Pages, PermissionNoteMovesToThePermissionPageShown)
+{
+    ChoosePage(W().tabshtKeysPermission);
+    EXPECT_EQ(W().lblPermissions->parentWidget(), W().tabshtKeysPermission);
+    EXPECT_EQ(platform::Tag(W().lblPermissions), platform::Tag(W().tabctrKeysPermission));
+    ChoosePage(W().tabshtBusesPermission);
+    EXPECT_EQ(W().lblPermissions->parentWidget(), W().tabshtBusesPermission);
+    EXPECT_EQ(platform::Tag(W().lblPermissions), 0);
+}
+#endif
+
+// ---- Headings and fitting ------------------------------------------------------------
+
+// True when a label's text, as drawn, stays within the label.
+::testing::AssertionResult TextFits(const QLabel *label)
+{
+    const QRect room = label->contentsRect();
+    const QRect need = QFontMetrics(label->font()).boundingRect(room, static_cast<int>(label->alignment()), label->text());
+    if (need.width() <= room.width() && need.height() <= room.height())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << label->objectName().toStdString() << " needs " << need.width() << "x"
+                                         << need.height() << " in " << room.width() << "x" << room.height();
+}
+
+TEST_F(Pages, SettingsAndPermissionGridsShowTheirColumnTitlesAligned)
+{
+    struct Titled { TMultiGrid *grid; QWidget *page; std::array<QString, TitleColumnCount> titles; };
+    std::vector<Titled> grids;
+    for (int tag = 0; tag < GridTitleCount; ++tag) {
+        TMultiGrid *grid = W().GridsData.Table(3 + tag)->Grid;
+        QWidget *page = grid->parentWidget() == W().gbxKeys ? W().tabshtKeys : grid->parentWidget();
+        grids.push_back({grid, page, GridColumnTitles[tag]});
+    }
+    for (int tag = 0; tag < PermissionTitleCount; ++tag)
+        grids.push_back({W().PermissionGrids[tag], W().PermissionGrids[tag]->parentWidget(), PermissionColumnTitles[tag]});
+
+    for (const Titled &t : grids) {
+        SCOPED_TRACE(t.grid->objectName().toStdString());
+        if (Pcl()->isTabVisible(Pcl()->indexOf(t.page)))
+            ChoosePage(t.page);
+        for (int c = 0; c < t.grid->ColCount(); ++c) {
+            if (t.titles[c].isEmpty())
+                continue;
+            SCOPED_TRACE(c);
+            // The grids that share a place share their headings.
+            QLabel *label = nullptr;
+            for (QLabel *l : t.grid->parentWidget()->findChildren<QLabel *>())
+                if (l->objectName().startsWith(QStringLiteral("hdr_")) && l->objectName().endsWith(QStringLiteral("_%1").arg(c))
+                    && l->parentWidget()->geometry().bottom() < t.grid->y() + 2
+                    && l->parentWidget()->x() == t.grid->x())
+                    label = l;
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->toolTip(), t.titles[c]);
+            EXPECT_EQ(QString(label->text()).remove(QLatin1Char('\n')).remove(QLatin1Char('-')).remove(QLatin1Char(' ')),
+                      QString(t.titles[c]).remove(QLatin1Char('-')).remove(QLatin1Char(' ')));
+            EXPECT_TRUE(TextFits(label));
+            // Over its column: the column's cell lies between the label's edges.
+            const TRect cell = t.grid->CellRect(c, t.grid->TopRow());
+            const QPoint cellLeft = t.grid->viewport()->mapTo(t.grid->parentWidget(), QPoint(cell.Left, 0));
+            const QPoint labelLeft = label->mapTo(t.grid->parentWidget(), QPoint(0, 0));
+            EXPECT_NEAR(labelLeft.x(), cellLeft.x(), 1);
+            EXPECT_NEAR(label->width(), t.grid->ColWidths(c), 2);
+            EXPECT_LE(labelLeft.y() + label->height(), t.grid->y() + 1) << "above the grid";
+        }
+    }
+}
+
+TEST_F(Pages, GridsShowEveryRowOrScrollToIt)
+{
+    std::vector<std::pair<TMultiGrid *, QWidget *>> grids;
+    for (int tag = 0; tag < GridTitleCount; ++tag) {
+        TMultiGrid *grid = W().GridsData.Table(3 + tag)->Grid;
+        grids.push_back({grid, grid->parentWidget() == W().gbxKeys ? W().tabshtKeys : grid->parentWidget()});
+    }
+    for (TMultiGrid *grid : {W().mgdMKFormulas, W().mgdLKFormulas, W().mgdSKFormulas})
+        grids.push_back({grid, W().tabshtFormulas});
+    for (auto [grid, page] : grids) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        ChoosePage(page);
+        if (page == W().tabshtKeys || page == W().tabshtFormulas) {
+            QTabBar *bar = page == W().tabshtKeys ? W().tabctrKeys : W().tabctrFormulas;
+            const int tab = grid == W().mgdLogicKeys || grid == W().mgdLKFormulas   ? 1
+                            : grid == W().mgdSpecialKeys || grid == W().mgdSKFormulas ? 2 : 0;
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
+        }
+        QApplication::processEvents();
+        ASSERT_TRUE(grid->isVisible());
+        // The user scrolls down as far as the grid goes.
+        if (grid->verticalScrollBar()->isVisible())
+            grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        const int last = grid->RowCount() - 1;
+        const TRect cell = grid->CellRect(0, last);
+        EXPECT_GT(cell.Height(), 0) << "last row not shown";
+        EXPECT_LE(cell.Bottom, grid->viewport()->height()) << "last row clipped";
+        // Nothing below the grid is covered: it ends above the page's buttons.
+        EXPECT_LE(grid->mapTo(page, QPoint(0, grid->height())).y(), 440);
+    }
+}
+
+TEST_F(Pages, TextsFitTheirPlaces)
+{
+    // Row titles of every grid within their column.
+    std::vector<TMultiGrid *> grids{W().mgdMKFormulas, W().mgdLKFormulas, W().mgdSKFormulas};
+    for (int tag = 0; tag < GridTitleCount; ++tag)
+        grids.push_back(W().GridsData.Table(3 + tag)->Grid);
+    for (TMultiGrid *grid : W().PermissionGrids)
+        grids.push_back(grid);
+    for (TMultiGrid *grid : grids) {
+        const QFontMetrics metrics(grid->font());
+        for (int r = 0; r < grid->RowCount(); ++r) {
+            const TMultiCell *cell = grid->Cells(0, r);
+            EXPECT_LE(metrics.horizontalAdvance(cell->Text()) + cell->IndentH() + 2, grid->ColWidths(0))
+                << grid->objectName().toStdString() << " row " << r << ": " << cell->Text().toStdString();
+        }
+    }
+
+    // The emulator: loop labels before their combo boxes, key captions
+    // before their timers, headings and captions within their groups.
+    const TEmuControls &c = W().EmuControls;
+    for (int j = 0; j < 12; ++j) {
+        auto *label = qobject_cast<QLabel *>(c.BusLabels[j]);
+        ASSERT_NE(label, nullptr);
+        EXPECT_LE(label->x() + QFontMetrics(label->font()).horizontalAdvance(label->text()), c.BusStateCombos[j]->x())
+            << label->text().toStdString();
+    }
+    for (int k : {0, 1, 11}) {
+        auto *label = qobject_cast<QLabel *>(c.KeyLabels[k]);
+        EXPECT_LE(label->x() + QFontMetrics(label->font()).horizontalAdvance(label->text()), c.KeyTimerLabels[k]->x());
+    }
+    for (const char *name : {"lbl_Emu_Short", "lbl_Emu_Break", "lbl_Emu_LogicKeys"}) {
+        auto *label = W().gbx_Emu_Keys->findChild<QLabel *>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_LE(label->x() + label->width(), W().gbx_Emu_Keys->width()) << name;
+        EXPECT_TRUE(TextFits(label)) << name;
+    }
+    for (const char *name : {"lblKeyFire", "lblKeyFault"}) {
+        auto *label = W().gbx_Emu_BusKeys->findChild<QLabel *>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_TRUE(TextFits(label)) << name;
+    }
+    for (QLabel *label : W().pnl_Emu_Zulen->findChildren<QLabel *>()) {
+        if (!label->objectName().startsWith(QStringLiteral("lbl_Zulen_")))
+            continue;
+        EXPECT_LE(label->x() + QFontMetrics(label->font()).horizontalAdvance(label->text()), 35 + 168)
+            << label->objectName().toStdString();
+    }
+
+    // Buttons of the main page, the connect button first.
+    for (QPushButton *button : W().tabshtMain->findChildren<QPushButton *>()) {
+        const int need = QFontMetrics(button->font()).horizontalAdvance(button->text()) + 8;
+        EXPECT_LE(need, button->width()) << button->objectName().toStdString();
+    }
+    // And "Отключить" in the connect button, once connected.
+    EXPECT_LE(QFontMetrics(W().btnConnect->font()).horizontalAdvance(QStringLiteral("Отключить")) + 8,
+              W().btnConnect->width());
+}
+
+TEST_F(Pages, ComboButtonOfALoopTypeCellShowsItsCaption)
+{
+    ChoosePage(W().tabshtBusesSettings);
+    TMultiGrid *grid = W().mgdBusesSettings;
+    // The user selects a loop-type cell: its button shows at the right edge.
+    const TRect r = grid->CellRect(4, 1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    auto *button = grid->viewport()->findChild<QPushButton *>(QStringLiteral("FButton"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(button->text()) + 4, button->width());
+    EXPECT_LE(button->x() + button->width(), r.Right) << "within the cell";
+}
+
+TEST_F(Pages, FireAndFaultKeyCaptionsShowTheirColoursWhileOn)
+{
+    const TEmuControls &c = W().EmuControls;
+    struct Case { int key; QColor colour; };
+    for (Case k : {Case{kiFire, QColor(0xFF, 0, 0)}, Case{kiFault, QColor(0xFF, 0xFF, 0)}}) {
+        auto *label = qobject_cast<QLabel *>(c.KeyLabels[k.key]);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->palette().color(QPalette::Window), k.colour);
+        W().Zulen->Keys[k.key]->SetInput(true);
+        EXPECT_TRUE(label->autoFillBackground());
+        const QImage shot = label->grab().toImage();
+        EXPECT_EQ(QColor(shot.pixel(1, 1)), k.colour);
+        W().Zulen->Keys[k.key]->SetInput(false);
+        EXPECT_FALSE(label->autoFillBackground());
+    }
+}
+
+} // namespace
+
+// ---- The page control on its own -------------------------------------------------
+
+TEST(PageControl, TabsFitScrollOrShrinkByRoomAndHiddenPages)
+{
+    struct Case { int width; bool hideOne; TPageTabBar::TFitMode mode; };
+    const Case cases[] = {
+        {900, true, TPageTabBar::TFitMode::Fit},
+        {200, false, TPageTabBar::TFitMode::Scroll},
+        {200, true, TPageTabBar::TFitMode::Shrink},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.width);
+        TPageControl pages;
+        for (int i = 0; i < 6; ++i)
+            pages.addTab(new QWidget, QStringLiteral("Страница %1").arg(i + 1));
+        pages.setTabVisible(2, !c.hideOne);
+        pages.resize(c.width, 100);
+        pages.show();
+        pages.FitTabs();
+        QApplication::processEvents();
+        QTabBar *bar = pages.tabBar();
+        EXPECT_EQ(pages.PageTabBar()->FitMode(), c.mode);
+        EXPECT_EQ(bar->usesScrollButtons(), c.mode == TPageTabBar::TFitMode::Scroll);
+        if (c.mode == TPageTabBar::TFitMode::Scroll)
+            continue;
+        // Every visible tab within the bar, so a click reaches it.
+        for (int i = 0; i < pages.count(); ++i) {
+            if (!pages.isTabVisible(i))
+                continue;
+            const QRect r = bar->tabRect(i);
+            EXPECT_GE(r.left(), 0) << i;
+            EXPECT_LE(r.right(), bar->width()) << i;
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, r.center());
+            EXPECT_EQ(pages.currentIndex(), i);
+        }
+    }
+}
