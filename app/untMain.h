@@ -493,15 +493,43 @@ public:
     // =========================================================================
     platform::TSpeedButton *spdbtnReadPermissions = nullptr;
     platform::TSpeedButton *spdbtnWritePermissions = nullptr;
+    // The key page's "Да"/"Нет" buttons, 2 pixels below the key grid shown.
+    QWidget *pnlKeysPermission = nullptr;
+    // SpeedButton2 .. SpeedButton27 at index 0 .. 25: even names "Да", odd
+    // names "Нет", Tag = the permission column they set (2/3 and 16/17
+    // column 1, and so on).
+    std::array<platform::TSpeedButton *, 26> PermissionButtons{};
     void BuildPermissionControls();
+    // The record of all 240 permission bits (grid by grid, row by row, column
+    // by column; most significant bit first): 60 upper-case hexadecimal
+    // digits.
     QString PackPermissions();
+    // Sets the enabled permission cells from a record; false, and nothing
+    // changed, unless the text is exactly 60 hexadecimal digits.
     bool UnpackPermissions(const QString &text);
+    // Reads the record from the panel (silent while Busy); false with
+    // LastTable = tcPermissions on no reply or a malformed one.
     bool ReadPermissions();
+    // Developer edition: writes the record and reads it back once; false
+    // with LastTable = tcPermissions. The configurator edition writes nothing.
     bool WritePermissions();
+    // The item lists and editability of the loop-type column.
     void ResetBusTypeColumn();
     void spdbtnReadPermissionsClick(QObject *Sender);
     void spdbtnWritePermissionsClick(QObject *Sender);
     void tabctrKeysPermissionChange(QObject *Sender);
+    void SpeedButton2Click(QObject *Sender);   // every "Да" button
+    void SpeedButton3Click(QObject *Sender);   // every "Нет" button
+    void mgdBusesPermissionCellsTagChange(QObject *Sender, class TMultiCell *Cell, int ACol, int ARow, int Value);
+    void mgdMainKeysPermissionCellsTagChange(QObject *Sender, class TMultiCell *Cell, int ACol, int ARow, int Value);
+    void mgdLogicKeysPermissionCellsTagChange(QObject *Sender, class TMultiCell *Cell, int ACol, int ARow, int Value);
+    void mgdSpecialKeysPermissionCellsTagChange(QObject *Sender, class TMultiCell *Cell, int ACol, int ARow, int Value);
+    void mgdBusesPermissionSetEditText(QObject *Sender, int ACol, int ARow, const QString &Value);
+    void mgdMainKeysPermissionSetEditText(QObject *Sender, int ACol, int ARow, const QString &Value);
+    void mgdLogicKeysPermissionSetEditText(QObject *Sender, int ACol, int ARow, const QString &Value);
+    void mgdSpecialKeysPermissionSetEditText(QObject *Sender, int ACol, int ARow, const QString &Value);
+    // The configurator edition's locks of one key from one permission cell.
+    void LockKeySettings(int permissionGrid, int ACol, int ARow, bool locked);
     // ---- end of permissions ----
 
     // =========================================================================
