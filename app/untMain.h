@@ -537,12 +537,68 @@ public:
     // =========================================================================
     void BindBusEditHandlers();
     void btnDefaultLvlsClick(QObject *Sender);
+    // Every editable settings grid has two handlers. The edit handler runs
+    // when the user commits an editor and, with FileLoading set, for every
+    // cell text of an opened file: it checks the text, puts the old text back
+    // with a message when it refuses it, else sets the cell's Tag and the
+    // model. The tag handler runs when a panel read or another handler sets
+    // a Tag: it shows the Tag and sets the model; it does nothing while an
+    // edit handler runs (Editing).
+    void mgdBusesSettingsCellsTagChange(QObject *Sender, class TMultiCell *Cell, int ACol, int ARow, int Value);
+    void mgdBusesSettingsSetEditText(QObject *Sender, int ACol, int ARow, const QString &Value);
+    void mgdBusesLevelsCellsTagChange(QObject *Sender, class TMultiCell *Cell, int ACol, int ARow, int Value);
+    void mgdBusesLevelsSetEditText(QObject *Sender, int ACol, int ARow, const QString &Value);
+    // What a type change of loop `row` changes on the other pages; `edit`
+    // for the user's or a file's change, else for a Tag set from outside.
+    void BusTypeUpdate(int row, bool edit);
+    // A level in panel units as the levels grid shows it in mA, cut to one
+    // decimal ("4,9" for 41); a level in mA in panel units, cut toward zero.
+    static QString LevelTagToText(int tag);
+    static int LevelMAToTag(double mA);
+    // The default level of a levels column (1..13): its Tag and the nominal
+    // current shown for it.
+    static int DefaultLevelTag(int col);
+    static QString DefaultLevelText(int col);
+    // The text a refused edit puts back: the selected cell's text
+    // (OldCellText when the handler began) for the user's edit, the cell's own last text while a
+    // file is opened (the file reader has already overwritten the cell).
+    QString RefusedEditText(TMultiGrid *grid, int col, int row) const;
+    // Remembers what a cell, a row or a whole settings grid shows now as the
+    // text a refused file value puts back.
+    void KeepCellText(TMultiGrid *grid, int col, int row);
+    void KeepRowTexts(TMultiGrid *grid, int row);
+    void KeepGridTexts(TMultiGrid *grid);
+    // By grid Tag: entry col * RowCount + row.
+    std::array<QStringList, 10> KeptCellTexts;
+    // OldCellText as the running edit handler found it.
+    QString EditOldText;
     // ---- end of loop settings and level edits ----
 
     // =========================================================================
     // Key, communicator, access and log-filter edits.
     // =========================================================================
     void BindKeyEditHandlers();
+    // "Скопировать в телефон №2" and "Скопировать в телефон №1" on the
+    // communicator page.
+    QPushButton *btnCopySettingsT1toT2 = nullptr;
+    QPushButton *btnCopySettingsT2toT1 = nullptr;
+    void btnCopySettingsT1toT2Click(QObject *Sender);
+    void btnCopySettingsT2toT1Click(QObject *Sender);
+    // Tag and edit handlers (see the loop settings above).
+    void mgdMainKeysCellsTagChange(QObject *Sender, class TMultiCell *Cell, int ACol, int ARow, int Value);
+    void mgdMainKeysSetEditText(QObject *Sender, int ACol, int ARow, const QString &Value);
+    void mgdLogicKeysCellsTagChange(QObject *Sender, class TMultiCell *Cell, int ACol, int ARow, int Value);
+    void mgdLogicKeysSetEditText(QObject *Sender, int ACol, int ARow, const QString &Value);
+    void mgdSpecialKeysCellsTagChange(QObject *Sender, class TMultiCell *Cell, int ACol, int ARow, int Value);
+    void mgdSpecialKeysSetEditText(QObject *Sender, int ACol, int ARow, const QString &Value);
+    void mgdRM6SettingsCellsTagChange(QObject *Sender, class TMultiCell *Cell, int ACol, int ARow, int Value);
+    void mgdRM6SettingsSetEditText(QObject *Sender, int ACol, int ARow, const QString &Value);
+    void mgdRM6EventsCellsTagChange(QObject *Sender, class TMultiCell *Cell, int ACol, int ARow, int Value);
+    void mgdRM6EventsSetEditText(QObject *Sender, int ACol, int ARow, const QString &Value);
+    void mgdAccessCellsTagChange(QObject *Sender, class TMultiCell *Cell, int ACol, int ARow, int Value);
+    void mgdAccessSetEditText(QObject *Sender, int ACol, int ARow, const QString &Value);
+    void mgdLogFilterCellsTagChange(QObject *Sender, class TMultiCell *Cell, int ACol, int ARow, int Value);
+    void mgdLogFilterSetEditText(QObject *Sender, int ACol, int ARow, const QString &Value);
     // ---- end of key, communicator, access and log-filter edits ----
 
     // =========================================================================

@@ -5,12 +5,14 @@
 #include "app/untMain.h"
 
 #include <QGroupBox>
+#include <QPushButton>
 #include <QTabBar>
 #include <functional>
 #include <vector>
 
 #include "app/texts/untMainTexts.h"
 #include "grid/Tmultigrid.h"
+#include "link/untConnection.h"
 #include "model/untBus.h"
 #include "model/untKey.h"
 #include "model/untZulen.h"
@@ -270,9 +272,15 @@ void TfrmMain::BuildSettingsPages()
 
 void TfrmMain::ConfigGridSelectCell(QObject *Sender, int ACol, int ARow, bool &)
 {
-    if (auto *grid = qobject_cast<TMultiGrid *>(Sender))
-        if (TMultiCell *cell = grid->Cells(ACol, ARow))
-            OldCellText = cell->Text();
+    auto *grid = qobject_cast<TMultiGrid *>(Sender);
+    if (!grid)
+        return;
+    if (TMultiCell *cell = grid->Cells(ACol, ARow))
+        OldCellText = cell->Text();
+    // "Запомнить шлейф" acts on the loop of the selected levels row: it is
+    // offered for a fire loop of a connected panel.
+    if (grid == mgdBusesLevels && btnMemorizeBus && ARow >= 0 && ARow < BusCount && Zulen)
+        btnMemorizeBus->setEnabled(Connection && Connection->IsOpen && Zulen->GetBus(ARow)->Type != btLogic);
 }
 
 void TfrmMain::SetupConfigGrids()
@@ -341,11 +349,6 @@ void TfrmMain::SetupConfigGrids()
 
     // ---- 1: loop current levels --------------------------------------------------
     {
-        struct TLevel { int Tag; const char *Text; bool ReadOnly; };
-        static constexpr TLevel levels[13] = {
-            {41, "5", false},  {24, "3", false},  {16, "2", false},   {69, "8.5", true}, {16, "2", false},
-            {65, "8", false},  {213, "26", false}, {41, "5", false},  {82, "10", false}, {114, "14", false},
-            {147, "18", false}, {180, "22", false}, {213, "26", false}};
         TMultiGrid *grid = mgdBusesLevels;
         begin(grid, gtBusesLevels);
         TGridArrays a = BeginGrid(grid, BusLevelsTableCodes, true);
@@ -355,13 +358,12 @@ void TfrmMain::SetupConfigGrids()
             for (int c = 1; c <= 13; ++c)
                 grid->Cells(c, r)->SetMaxLength(4);
             for (int c = 1; c <= 13; ++c) {
-                const TLevel &level = levels[c - 1];
                 TMultiCell *cell = grid->Cells(c, r);
-                if (level.ReadOnly)
+                if (c == 4)   // "Норма" is set by memorising the loop's current
                     cell->SetReadOnly(true);
-                cell->SetTag(level.Tag);
+                cell->SetTag(DefaultLevelTag(c));
                 // The nominal current, not the Tag converted.
-                cell->SetText(platform::FloatToStr(QString::fromLatin1(level.Text).toDouble()));
+                cell->SetText(DefaultLevelText(c));
             }
         }
         std::vector<TBus *> buses;
@@ -371,26 +373,6 @@ void TfrmMain::SetupConfigGrids()
               new TDBLvlsGridsData(grid, Connection.get(), GridTitles[gtBusesLevels], false, true, true,
                                    a.RowRecords, a.ColNames, a.BlockRead, a.BlockWrite, a.Readers, a.Writers,
                                    VerifyRequests.get(), VerifyData.get(), buses));
-    }
-
-    // Every loop's start state as its type and enable cells give it: the model
-    // and the emulator page follow the type, the settings and level columns of
-    // the other kind of loop are disabled, and the loop is switched on.
-    for (int r = 0; r < BusCount; ++r) {
-        TBus *bus = Zulen->GetBus(r);
-        const bool logic = bus->Type == btLogic;
-        bus->SetType(static_cast<TBusType>(bus->Type));
-        for (int c : {1, 2, 3, 7})
-            mgdBusesSettings->Cells(c, r)->SetEnabled(!logic);
-        mgdBusesSettings->Cells(6, r)->SetEnabled(logic);
-        for (int c = 1; c < mgdBusesLevels->ColCount(); ++c)
-            mgdBusesLevels->Cells(c, r)->SetEnabled(c <= 7 ? !logic : logic);
-        // The loop's logic-key formula row counts only for a logic loop.
-        if (mgdLKFormulas && r < mgdLKFormulas->RowCount())
-            for (int c = 0; c < mgdLKFormulas->ColCount(); ++c)
-                if (TMultiCell *cell = mgdLKFormulas->Cells(c, r))
-                    cell->SetEnabled(logic);
-        bus->SetEnabled(true);
     }
 
     // ---- 2, 3, 4: the key grids ------------------------------------------------------
@@ -425,7 +407,6 @@ void TfrmMain::SetupConfigGrids()
             SetCombo(grid->Cells(5, r), NoYes(), key->LogEntry ? 1 : 0, key->LogEntry ? 1 : 0);
             SetCombo(grid->Cells(6, r), {QStringLiteral("ОТКЛ"), QStringLiteral("ПОДКЛ")},
                      key->Connected ? 1 : 0, key->Connected ? 0 : 8);
-            key->SetConnected(key->Connected);
             TMultiCell *text = grid->Cells(7, r);
             text->SetMaxLength(31);
             text->SetText(key->Name);
@@ -589,4 +570,9 @@ void TfrmMain::SetupConfigGrids()
         }
         store(gtAccess, makePlain(grid, true, false, false, a));
     }
+
+    // What the grids show now is what a refused file value puts back.
+    for (TMultiGrid *grid : {mgdBusesSettings, mgdBusesLevels, mgdMainKeys, mgdLogicKeys, mgdSpecialKeys,
+                             mgdRM6Settings, mgdRM6Events, mgdTimeDate, mgdLogFilter, mgdAccess})
+        KeepGridTexts(grid);
 }
