@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QTabWidget>
 #include <exception>
 #include <vector>
 
@@ -68,6 +69,12 @@ TExchangeSession::TExchangeSession(TfrmMain &window, TKind kind, bool loading)
     if (FLoading)
         W.Loading = true;
     W.Connection->Aborted = false;
+    // The pages stand disabled behind the progress window: they are drawn
+    // once when it closes, not after every reply.
+    if (W.pclMain && W.pclMain->updatesEnabled()) {
+        W.pclMain->setUpdatesEnabled(false);
+        FFrozen = true;
+    }
 }
 
 TExchangeSession::~TExchangeSession()
@@ -103,6 +110,10 @@ void TExchangeSession::CloseProgress()
 {
     if (frmProgress)
         frmProgress->Close();
+    if (FFrozen && W.pclMain) {
+        W.pclMain->setUpdatesEnabled(true);
+        FFrozen = false;
+    }
 }
 
 void TExchangeSession::CaptureOff()

@@ -32,6 +32,7 @@ public:
     void ShowProgress(int mode);
     void SetMaximum(int maximum);
     void Step(int count = 1);
+    // Closes the progress window; the pages are drawn again.
     void CloseProgress();
     void CaptureOff();
     // Capture off and Loading cleared: the exchange with the panel is over.
@@ -86,6 +87,8 @@ private:
     // The keys-on loop itself failed on the link (not on a cancel): the
     // outputs are not tried again.
     bool FKeysOnFailed = false;
+    // The pages' drawing is held back while the exchange runs.
+    bool FFrozen = false;
 };
 
 // The note added to a write's error when its outputs could not be switched
