@@ -528,6 +528,7 @@ void TfrmMain::ResetBusTypeColumn()
         QStringList *list = BusTypeLists[0].get();
         if constexpr (ConfiguratorEdition) {
             const bool permitted = mgdBusesPermission && row < mgdBusesPermission->RowCount()
+                && BusTypeColumn < mgdBusesPermission->ColCount()
                 && mgdBusesPermission->Cells(BusTypeColumn, row)->Text() == QStringLiteral("Да");
             if (!permitted) {
                 const TBus *bus = Zulen ? Zulen->GetBus(row) : nullptr;
