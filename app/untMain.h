@@ -613,8 +613,22 @@ public:
     // Whole-configuration read and write.
     // =========================================================================
     void BindExchangeControls();
+    // "Считать": permissions, versions, the ten settings tables, every
+    // formula and the identifier from the panel; the description tells when.
     void btnReadClick(QObject *Sender);
+    // "Записать": the outputs off, the tables (the communicator's when the
+    // user agrees), the formulas, the connected outputs on again, the
+    // permissions and the stamped identifier (developer edition), then the
+    // verification and the success window.
     void btnWriteClick(QObject *Sender);
+    // Reads a version table's record 01 into `label`; false with LastTable =
+    // `table` without a good reply.
+    bool ReadVersion(int table, QLabel *label);
+    // Rows of the three formula objects together.
+    int FormulaRowCount() const;
+    // The loop-type cells are editable exactly while no formula row holds an
+    // unapplied edit.
+    void EnableBusTypeCells();
     // ---- end of whole-configuration read and write ----
 
     // =========================================================================
@@ -625,6 +639,8 @@ public:
     void spdbtnWriteTableClick(QObject *Sender);
     void spdbtnReadFormulasClick(QObject *Sender);
     void spdbtnWriteFormulasClick(QObject *Sender);
+    // Explains the current cell of the formula grid shown (its OnSelectCell).
+    void SelectCurrentFormulaCell();
     // ---- end of page read and write ----
 
     // =========================================================================

@@ -1,6 +1,521 @@
-// Reading and writing the whole configuration.
-#include "app/untMain.h"
+// Reading and writing the whole configuration, and the exchange session
+// that every read and write handler of the window runs its sequence in.
+#include "app/untMainExchange.h"
 
-void TfrmMain::BindExchangeControls() {}
-void TfrmMain::btnReadClick(QObject *) {}
-void TfrmMain::btnWriteClick(QObject *) {}
+#include <QAction>
+#include <QDate>
+#include <QDateTime>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTabWidget>
+#include <exception>
+#include <vector>
+
+#include "app/Edition.h"
+#include "app/texts/untMainTexts.h"
+#include "dialogs/untProgress.h"
+#include "dialogs/untRewrite.h"
+#include "dialogs/untSuccess.h"
+#include "formulas/untFGridsData.h"
+#include "grid/Tmultigrid.h"
+#include "link/untConnection.h"
+#include "model/untKey.h"
+#include "model/untZulen.h"
+#include "platform/Application.h"
+#include "platform/CGauge.h"
+#include "platform/LimitedTextEdit.h"
+#include "platform/SysUtils.h"
+#include "platform/VaComm.h"
+#include "tables/untDGridsData.h"
+
+const QString KeysLeftOffNote = QStringLiteral("Выходы ключей прибора остались отключены");
+
+namespace {
+
+constexpr int LoopCount = 12;
+// Column of the loop type in mgdBusesSettings.
+constexpr int BusTypeColumn = 4;
+// Grid Tags of the settings grids handled by the whole-configuration
+// exchange, 0 to 9.
+constexpr int ConfigGridCount = 10;
+constexpr int RM6SettingsTag = 5;
+constexpr int RM6EventsTag = 6;
+
+const QString ReadFailed = QStringLiteral("Ошибка чтения");
+const QString WriteFailed = QStringLiteral("Ошибка записи");
+
+// The table code of a frame body ("00", the operation, then the table).
+int RequestTable(const QString &body)
+{
+    const int table = platform::HexByteAt(body, 4);
+    return table < 0 ? 0 : table;
+}
+
+} // namespace
+
+// ---- The exchange session ----------------------------------------------------------
+
+TExchangeSession::TExchangeSession(TfrmMain &window, TKind kind, bool loading)
+    : W(window)
+    , FOperation(window)
+    , FKind(kind)
+    , FLoading(loading)
+{
+    if (W.VaComPort)
+        W.VaComPort->PurgeReadWrite();
+    if (W.VaCapture)
+        W.VaCapture->SetActive(true);
+    if (FLoading)
+        W.Loading = true;
+    W.Connection->Aborted = false;
+    // The pages stand disabled behind the progress window: they are drawn
+    // once when it closes, not after every reply.
+    if (W.pclMain && W.pclMain->updatesEnabled()) {
+        W.pclMain->setUpdatesEnabled(false);
+        FFrozen = true;
+    }
+}
+
+TExchangeSession::~TExchangeSession()
+{
+    // Whatever way the handler leaves, nothing of the exchange stays on.
+    EndLink();
+    CloseProgress();
+}
+
+void TExchangeSession::ShowProgress(int mode)
+{
+    if (!frmProgress)
+        return;
+    frmProgress->Mode = static_cast<std::uint8_t>(mode);
+    if (frmProgress->isVisible())
+        frmProgress->cggProgress->SetProgress(0);
+    frmProgress->Show();
+}
+
+void TExchangeSession::SetMaximum(int maximum)
+{
+    if (frmProgress)
+        frmProgress->cggProgress->SetMaxValue(maximum);
+}
+
+void TExchangeSession::Step(int count)
+{
+    if (frmProgress)
+        frmProgress->cggProgress->AddProgress(count);
+}
+
+void TExchangeSession::CloseProgress()
+{
+    if (frmProgress)
+        frmProgress->Close();
+    if (FFrozen && W.pclMain) {
+        W.pclMain->setUpdatesEnabled(true);
+        FFrozen = false;
+    }
+}
+
+void TExchangeSession::CaptureOff()
+{
+    if (W.VaCapture)
+        W.VaCapture->SetActive(false);
+}
+
+void TExchangeSession::EndLink()
+{
+    CaptureOff();
+    if (FLoading)
+        W.Loading = false;
+}
+
+bool TExchangeSession::CountAnswered(TDGridsData *table) const
+{
+    // Only the communicator's tables ask the panel while they count.
+    if (!dynamic_cast<TDRM6GridsData *>(table))
+        return true;
+    if (W.Connection->Aborted || !W.Connection->ReplyOk) {
+        W.Connection->LastTable = tcEquipmentCheck;
+        return false;
+    }
+    return true;
+}
+
+bool TExchangeSession::Run(const std::function<bool()> &step)
+{
+    try {
+        return step();
+    } catch (const std::exception &) {
+        FConverted = true;
+        W.Connection->LastTable = RequestTable(W.Connection->LastRequest);
+        return false;
+    }
+}
+
+bool TExchangeSession::RunTable(TDGridsData *table, bool write, bool batch)
+{
+    if (!table)
+        return false;
+    // The codecs are watched for the time of the call: a codec that raises
+    // names its own column's table, also when it raises before its request.
+    int codecTable = -1;
+    const std::vector<TColumnReader> readers = table->Readers;
+    const std::vector<TColumnWriter> writers = table->Writers;
+    for (std::size_t c = 0; c < readers.size() || c < writers.size(); ++c) {
+        const int tag = table->Grid && static_cast<int>(c) < table->Grid->ColCount()
+                            ? table->Grid->Column(static_cast<int>(c))->Tag()
+                            : 0;
+        if (c < readers.size() && readers[c])
+            table->Readers[c] = [reader = readers[c], tag, &codecTable](TMultiGrid *grid, int col, int first,
+                                                                         int count, QString data) {
+                try {
+                    reader(grid, col, first, count, std::move(data));
+                } catch (...) {
+                    codecTable = tag;
+                    throw;
+                }
+            };
+        if (c < writers.size() && writers[c])
+            table->Writers[c] = [writer = writers[c], tag, &codecTable](TMultiGrid *grid, int col, int first,
+                                                                         int count, QString &header, QString &data) {
+                try {
+                    writer(grid, col, first, count, header, data);
+                } catch (...) {
+                    codecTable = tag;
+                    throw;
+                }
+            };
+    }
+    struct TRestore
+    {
+        TDGridsData *Table;
+        const std::vector<TColumnReader> &Readers;
+        const std::vector<TColumnWriter> &Writers;
+        ~TRestore()
+        {
+            Table->Readers = Readers;
+            Table->Writers = Writers;
+        }
+    } restore{table, readers, writers};
+
+    const bool ok = Run([&] { return write ? table->Write(batch) : table->Read(batch); });
+    if (!ok && FConverted && codecTable >= 0)
+        W.Connection->LastTable = codecTable;
+    return ok;
+}
+
+bool TExchangeSession::KeysOff()
+{
+    FKeysOff = true;
+    FKeysOnFailed = false;
+    return Run([this] { return W.WriteCommand(ccKeysOff, 1, KeyCount, W.Busy); });
+}
+
+bool TExchangeSession::KeysOn()
+{
+    for (int i = 0; i < KeyCount; ++i) {
+        const TKey *key = W.Zulen->GetKey(i);
+        if (key && key->Connected && !Run([&] { return W.WriteCommand(ccKeyOn, i + 1, 1, W.Busy); })) {
+            // A cancel leaves the outputs to the ending; a failure of the
+            // link or the panel has had its try.
+            FKeysOnFailed = !W.Connection->Aborted;
+            return false;
+        }
+        Step();
+    }
+    FKeysOff = false;
+    return true;
+}
+
+bool TExchangeSession::RestoreKeys()
+{
+    // A cancel has switched capture off and closed the progress window: the
+    // commands get both again, so that the window stays disabled meanwhile.
+    if (W.VaComPort)
+        W.VaComPort->PurgeReadWrite();
+    if (W.VaCapture)
+        W.VaCapture->SetActive(true);
+    ShowProgress(pmWrite);
+    SetMaximum(KeyCount);
+    for (int i = 0; i < KeyCount; ++i) {
+        const TKey *key = W.Zulen->GetKey(i);
+        // Silent: the link has spoken already or the user has cancelled; the
+        // ending says when the outputs stay off.
+        if (key && key->Connected && !Run([&] { return W.WriteCommand(ccKeyOn, i + 1, 1, true); }))
+            return false;
+        Step();
+    }
+    return true;
+}
+
+QString TExchangeSession::SettleKeys()
+{
+    if (!FKeysOff)
+        return QString();
+    const bool restored = !FKeysOnFailed && RestoreKeys();
+    FKeysOff = !restored;
+    return restored ? QString() : KeysLeftOffNote;
+}
+
+void TExchangeSession::Fail()
+{
+    // The failure as it stands before the outputs are seen to.
+    const bool aborted = W.Connection->Aborted;
+    const int table = W.Connection->LastTable;
+    const QString note = SettleKeys();
+    W.Connection->LastTable = table;
+    W.Connection->Aborted = aborted;
+
+    EndLink();
+    CloseProgress();
+    if (!aborted) {
+        const QString text = (FKind == ekRead ? ReadFailed : WriteFailed) + TableName(table);
+        platform::ShowError(note.isEmpty() ? text : text + QStringLiteral(".\n") + note);
+    } else if (!note.isEmpty()) {
+        platform::ShowError(note);
+    }
+}
+
+void TExchangeSession::EndQuietly()
+{
+    const bool aborted = W.Connection->Aborted;
+    const QString note = SettleKeys();
+    W.Connection->Aborted = aborted;
+    EndLink();
+    CloseProgress();
+    if (!note.isEmpty())
+        platform::ShowError(note);
+}
+
+// ---- Window helpers -----------------------------------------------------------------
+
+int TfrmMain::FormulaRowCount() const
+{
+    int rows = 0;
+    for (int i = 0; i < TGridsDataList::FormulaCount; ++i)
+        if (const TFGridsData *data = GridsData.Formula(i))
+            rows += data->Rows;
+    return rows;
+}
+
+void TfrmMain::EnableBusTypeCells()
+{
+    const bool enabled = NoFormulaRowModified();
+    for (int r = 0; r < mgdBusesSettings->RowCount() && r < LoopCount; ++r)
+        mgdBusesSettings->Cells(BusTypeColumn, r)->SetEnabled(enabled);
+}
+
+bool TfrmMain::ReadVersion(int table, QLabel *label)
+{
+    const bool ok = Connection->Request(TDGridsData::Hex2(table) + QStringLiteral("0101"), Busy);
+    if (!ok || !Connection->ReplyOk || Connection->Aborted) {
+        Connection->LastTable = table;
+        return false;
+    }
+    if (label)
+        label->setText(Connection->ReplyData);
+    return true;
+}
+
+// ---- Binding -------------------------------------------------------------------------
+
+void TfrmMain::BindExchangeControls()
+{
+    using THandler = void (TfrmMain::*)(QObject *);
+    auto bindButton = [this](QPushButton *button, THandler handler) {
+        if (button)
+            connect(button, &QPushButton::clicked, this, [this, button, handler] {
+                platform::Guarded([this, button, handler] { (this->*handler)(button); });
+            });
+    };
+    auto bindItem = [this](QAction *item, THandler handler) {
+        if (item)
+            connect(item, &QAction::triggered, this, [this, item, handler] {
+                platform::Guarded([this, item, handler] { (this->*handler)(item); });
+            });
+    };
+    bindButton(btnRead, &TfrmMain::btnReadClick);
+    bindButton(btnWrite, &TfrmMain::btnWriteClick);
+    bindItem(mnuConfig_Read, &TfrmMain::btnReadClick);
+    bindItem(mnuConfig_Write, &TfrmMain::btnWriteClick);
+}
+
+// ---- Reading the whole configuration ---------------------------------------------------
+
+void TfrmMain::btnReadClick(QObject *Sender)
+{
+    (void)Sender;
+    if (!Connection)
+        return;
+    TExchangeSession session(*this, TExchangeSession::ekRead, true);
+    session.ShowProgress(pmRead);
+
+    // The gauge: the communicator's counts ask the panel, a step each.
+    int maximum = 5 + 2 * FormulaRowCount();
+    for (int tag = 0; tag < ConfigGridCount; ++tag) {
+        TDGridsData *table = GridsData.Table(TGridsDataList::FormulaCount + tag);
+        if (!table)
+            continue;
+        maximum += table->ReadCount(true);
+        if (!session.CountAnswered(table))
+            return session.Fail();
+    }
+    session.SetMaximum(maximum);
+
+    if (!session.Run([this] { return ReadPermissions(); }) || Connection->Aborted)
+        return session.Fail();
+
+    for (const auto &[table, label] : {std::pair{tcHardwareVersion, sttxtHardwareVersion},
+                                       std::pair{tcSoftwareVersion, sttxtSoftwareVersion}}) {
+        session.Step();
+        if (!ReadVersion(table, label))
+            return session.Fail();
+        session.Step();
+    }
+
+    for (int tag = 0; tag < ConfigGridCount; ++tag) {
+        TDGridsData *table = GridsData.Table(TGridsDataList::FormulaCount + tag);
+        if (Connection->Aborted || !session.RunTable(table, false, true))
+            return session.Fail();
+    }
+
+    pnlError->hide();
+    for (int i = 0; i < TGridsDataList::FormulaCount; ++i) {
+        TFGridsData *formulas = GridsData.Formula(i);
+        for (int row = 0; formulas && row < formulas->Rows; ++row)
+            if (Connection->Aborted || !session.Run([&] { return formulas->ReadFormula(row); }))
+                return session.Fail();
+    }
+
+    // A cancel or time-out during the identifier's requests ends the read
+    // as cancelled: nothing is stamped as read.
+    if (Connection->Aborted || !session.Run([this] { return ReadConfigID(); }) || Connection->Aborted)
+        return session.Fail();
+
+    session.Step();
+    session.CaptureOff();
+    EnableBusTypeCells();
+    session.EndLink();
+
+    const QDateTime now = QDateTime::currentDateTime();
+    memDescription->setPlainText(
+        QStringList{QStringLiteral("Считано с прибора"),
+                    QStringLiteral("Версия АО: ") + sttxtHardwareVersion->text(),
+                    QStringLiteral("Версия ПО: ") + sttxtSoftwareVersion->text(),
+                    QLocale::system().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+                        + platform::FormatDateTime(QStringLiteral("tt"), platform::FromQDateTime(now))}
+            .join(QLatin1Char('\n')));
+
+    SetWriteLocked(CheckFormulaArguments(true));
+    session.CloseProgress();
+}
+
+// ---- Writing the whole configuration -------------------------------------------------------
+
+void TfrmMain::btnWriteClick(QObject *Sender)
+{
+    (void)Sender;
+    if (!Connection)
+        return;
+    VerifyRequests->clear();
+    VerifyData->clear();
+    TExchangeSession session(*this, TExchangeSession::ekWrite, false);
+
+    // The window stays disabled behind the progress window while the panel
+    // is asked for its communicator.
+    session.ShowProgress(pmWrite);
+    bool installed = false;
+    if (!session.Run([&] { return Connection->Probe(installed); }) || Connection->Aborted)
+        return session.Fail();
+
+    bool writeRM6 = false;
+    if (installed && frmRewrite) {
+        session.CloseProgress();
+        frmRewrite->lblCaption1->setText(QStringLiteral("В приборе установлен телефонный коммуникатор РМ-6"));
+        frmRewrite->lblCaption2->setText(QStringLiteral("Перезаписать настройки РМ-6?"));
+        frmRewrite->ShowModal();
+        writeRM6 = frmRewrite->Overwrite;
+    }
+
+    TDGridsData *rm6[2] = {GridsData.Table(TGridsDataList::FormulaCount + RM6SettingsTag),
+                           GridsData.Table(TGridsDataList::FormulaCount + RM6EventsTag)};
+    session.ShowProgress(pmWrite);
+    int maximum = 26 + 2 * FormulaRowCount();
+    for (int tag = 0; tag < ConfigGridCount; ++tag) {
+        TDGridsData *table = GridsData.Table(TGridsDataList::FormulaCount + tag);
+        if (table && !table->Standalone)
+            maximum += table->WriteCount(true);
+    }
+    if (writeRM6)
+        for (TDGridsData *table : rm6) {
+            if (!table)
+                continue;
+            maximum += table->WriteCount(true);
+            if (!session.CountAnswered(table))
+                return session.Fail();
+        }
+    session.SetMaximum(maximum);
+
+    // The configurator edition takes the panel's permissions as its limits.
+    if constexpr (ConfiguratorEdition) {
+        if (!session.Run([this] { return ReadPermissions(); }) || Connection->Aborted)
+            return session.Fail();
+        session.Step();
+    }
+
+    if (!session.KeysOff())
+        return session.Fail();
+    session.Step();
+
+    for (int tag = 0; tag < ConfigGridCount; ++tag) {
+        TDGridsData *table = GridsData.Table(TGridsDataList::FormulaCount + tag);
+        if (!table || table->Standalone)
+            continue;
+        if (Connection->Aborted || !session.RunTable(table, true, true))
+            return session.Fail();
+    }
+
+    if (writeRM6)
+        for (TDGridsData *table : rm6)
+            if (Connection->Aborted || !session.RunTable(table, true, true))
+                return session.Fail();
+
+    for (int i = 0; i < TGridsDataList::FormulaCount; ++i) {
+        TFGridsData *formulas = GridsData.Formula(i);
+        for (int row = 0; formulas && row < formulas->Rows; ++row)
+            if (Connection->Aborted || !session.Run([&] { return formulas->WriteFormula(row); }))
+                return session.Fail();
+    }
+
+    if (Connection->Aborted || !session.KeysOn())
+        return session.Fail();
+
+    if constexpr (!ConfiguratorEdition) {
+        if (Connection->Aborted || !session.Run([this] { return WritePermissions(); }))
+            return session.Fail();
+        session.Step();
+
+        StampConfigIDWrite(QDateTime::currentDateTime());
+        if (Connection->Aborted || !session.Run([this] { return WriteConfigID(); }))
+            return session.Fail();
+        session.Step();
+    }
+    session.CloseProgress();
+
+    if (!Connection->Aborted && Connection->Done
+        && !session.Run([this] { return VerifyWrittenData(true, true); })) {
+        // Also after a cancel of the verification: the write is not proven.
+        const int table = Connection->LastTable;
+        session.CaptureOff();
+        session.CloseProgress();
+        platform::ShowError(WriteFailed + TableName(table));
+        return;
+    }
+
+    session.CaptureOff();
+    session.CloseProgress();
+    if (Connection->Done && frmSuccess) {
+        frmSuccess->Mode = smWrite;
+        frmSuccess->ShowModal();
+    }
+}

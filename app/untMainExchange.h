@@ -1,0 +1,96 @@
+#pragma once
+// One exchange of the main window with the panel, as the read and write
+// handlers run it: capture, the progress window, the Loading flag, the
+// outputs switched off around a write, and every way the exchange can end.
+//
+// Whatever way a handler leaves (a completed sequence, a failure, a cancel,
+// an exception), the session's end switches capture off, closes the progress
+// window and clears Loading. Once a write has switched the outputs off, any
+// ending before they are on again switches the connected keys on first, as
+// far as the link allows, and says so when it cannot.
+
+#include <QString>
+#include <functional>
+
+#include "app/untMain.h"
+
+class TDGridsData;
+
+class TExchangeSession
+{
+public:
+    enum TKind { ekRead, ekWrite };
+
+    // Purges the port, switches capture on, clears Aborted; `loading` sets
+    // Loading for the session's time.
+    TExchangeSession(TfrmMain &window, TKind kind, bool loading);
+    ~TExchangeSession();
+    TExchangeSession(const TExchangeSession &) = delete;
+    TExchangeSession &operator=(const TExchangeSession &) = delete;
+
+    // The progress window in `mode`, shown (its gauge starts from 0).
+    void ShowProgress(int mode);
+    void SetMaximum(int maximum);
+    void Step(int count = 1);
+    // Closes the progress window; the pages are drawn again.
+    void CloseProgress();
+    void CaptureOff();
+    // Capture off and Loading cleared: the exchange with the panel is over.
+    void EndLink();
+
+    // A gauge count of a communicator table asks the panel whether the
+    // communicator is fitted; false when that question got no answer (time-
+    // out, error reply, cancel), with LastTable naming the check.
+    bool CountAnswered(TDGridsData *table) const;
+
+    // Runs one step of the sequence. A reply or cell value that cannot be
+    // converted ends the step as failed (false) with LastTable naming the
+    // table of the request in flight, instead of leaving the sequence.
+    bool Run(const std::function<bool()> &step);
+    // Read or Write of a device-table object, as Run; a codec that cannot
+    // convert names its own column's table.
+    bool RunTable(TDGridsData *table, bool write, bool batch);
+    // Whether the last failed step failed on a conversion.
+    bool Converted() const { return FConverted; }
+
+    // The keys-off command of a write; from now on every ending switches the
+    // connected keys on again.
+    bool KeysOff();
+    // The key-on command for every connected key, a step for each of the 26.
+    bool KeysOn();
+
+    // The error ending: the outputs on again when the write left them off,
+    // capture off, Loading cleared, the progress window closed, then
+    // "Ошибка чтения" / "Ошибка записи" with the failing table's name unless
+    // the exchange was cancelled or the link has already spoken.
+    void Fail();
+    // The same without the error message (a write whose permission read
+    // failed); only the outputs' state is reported when they stay off.
+    void EndQuietly();
+
+private:
+    // Switches the connected keys on after a failure or a cancel, with its
+    // own capture and progress window; false when a command failed.
+    bool RestoreKeys();
+    // The outputs on again if needed; the note for the message when they
+    // stay off.
+    QString SettleKeys();
+
+    TfrmMain &W;
+    TfrmMain::TOperationGuard FOperation;
+    TKind FKind;
+    bool FLoading;
+    bool FConverted = false;
+    // The outputs may be off: the keys-off command has been sent and the
+    // keys-on loop has not completed.
+    bool FKeysOff = false;
+    // The keys-on loop itself failed on the link (not on a cancel): the
+    // outputs are not tried again.
+    bool FKeysOnFailed = false;
+    // The pages' drawing is held back while the exchange runs.
+    bool FFrozen = false;
+};
+
+// The note added to a write's error when its outputs could not be switched
+// on again.
+extern const QString KeysLeftOffNote;

@@ -1,0 +1,421 @@
+// Reading and writing the whole configuration through the "Считать" and
+// "Записать" buttons and menu items against the fake panel: the requests in
+// order, what arrives in the grids, and how every ending leaves the link,
+// the window and the panel's outputs.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <algorithm>
+
+#include "app/untMainExchange.h"
+#include "formulas/untFGridsData.h"
+#include "tables/untDGridsData.h"
+#include "ExchangeFixture.h"
+
+namespace {
+
+class WholeExchange : public ExchangeFixture
+{
+public:
+    // The table codes of the frames in order, runs of one code counted once.
+    QList<int> TableRuns() const
+    {
+        QList<int> runs;
+        for (const QString &b : Bodies())
+            if (runs.isEmpty() || runs.last() != TableOf(b))
+                runs << TableOf(b);
+        return runs;
+    }
+    int IndexOfFirst(const std::function<bool(const QString &)> &match) const
+    {
+        const QStringList bodies = Bodies();
+        for (int i = 0; i < bodies.size(); ++i)
+            if (match(bodies[i]))
+                return i;
+        return -1;
+    }
+    int IndexOfLast(const std::function<bool(const QString &)> &match) const
+    {
+        const QStringList bodies = Bodies();
+        for (int i = bodies.size() - 1; i >= 0; --i)
+            if (match(bodies[i]))
+                return i;
+        return -1;
+    }
+    static std::function<bool(const QString &)> Table(int code, bool write)
+    {
+        return [code, write](const QString &b) { return TableOf(b) == code && IsWrite(b) == write; };
+    }
+    static bool KeysOffFrame(const QString &b) { return b == QLatin1String("000106010104011A"); }
+    static bool KeyOnFrame(const QString &b) { return b.startsWith(QLatin1String("000106010105")); }
+};
+
+// ---- Reading ---------------------------------------------------------------------------
+
+TEST_F(WholeExchange, ReadBringsEveryTableFormulaAndTheIdentifier)
+{
+    for (const bool byMenu : {false, true}) {
+        SCOPED_TRACE(byMenu ? "menu item" : "button");
+        Panel.Frames.clear();
+        // A formula row with an unapplied edit, and its locked loop types.
+        W().GridsData.Formula(0)->Modified[2] = true;
+        W().mgdBusesSettings->Cells(4, 3)->SetEnabled(false);
+        W().memDescription->setPlainText(QStringLiteral("old"));
+
+        if (byMenu)
+            W().mnuConfig_Read->trigger();
+        else
+            W().btnRead->click();
+
+        EXPECT_TRUE(Ui().Messages.isEmpty()) << Ui().Messages.join(QLatin1Char('|')).toStdString();
+        ExpectEnded();
+        EXPECT_EQ(frmProgress->Mode, pmRead);
+
+        // Requests: the communicator asked while the gauge is sized, the
+        // permissions, the versions, the ten tables in grid order, the
+        // formulas, the identifier.
+        const QList<int> runs = TableRuns();
+        const QList<int> expected = {
+            0x07, 0x08, 0x01, 0x02,
+            0x22, 0x21, 0x23, 0x24, 0x13, 0x27, 0x11, 0x25,
+            0x15, 0x17, 0x18, 0x14, 0x19, 0x1A, 0x16, 0x1F, 0x1B, 0x1C, 0x1D, 0x1E, 0x20,
+            0x33, 0x35, 0x36, 0x34, 0x3A, 0x31, 0x39,
+            0x33, 0x35, 0x36, 0x34, 0x3A, 0x31, 0x39,
+            0x33, 0x35, 0x36, 0x34, 0x3A, 0x31, 0x39,
+            0x07, 0x41, 0x73, 0x05, 0x09};
+        ASSERT_GE(runs.size(), expected.size() + 2);
+        EXPECT_EQ(runs.mid(0, expected.size()), expected);
+        const QStringList bodies = Bodies();
+        EXPECT_EQ(bodies.mid(0, 5), QStringList({"0000070101", "0000070101", "0000080001", "0000010101", "0000020101"}));
+        EXPECT_EQ(bodies.count(QStringLiteral("000024010C")), 1) << "a block read of the loop types";
+        EXPECT_EQ(std::count_if(bodies.begin(), bodies.end(), [](const QString &b) { return TableOf(b) == 0x37; }), 24);
+        EXPECT_EQ(bodies.mid(bodies.size() - 3), QStringList({"0000030101", "0000030201", "0000030301"}));
+        EXPECT_FALSE(std::any_of(bodies.begin(), bodies.end(), [](const QString &b) { return IsWrite(b); }));
+
+        // The grids hold the panel's values.
+        TMultiGrid *loops = W().mgdBusesSettings;
+        for (int r = 0; r < 12; ++r) {
+            EXPECT_EQ(loops->Cells(1, r)->Tag(), 4 + (r + 1) % 5);
+            EXPECT_EQ(loops->Cells(3, r)->Tag(), 21 + r);
+            EXPECT_EQ(loops->Cells(4, r)->Tag(), r == 11 ? 0x30 : 0x10);
+            EXPECT_EQ(loops->Cells(7, r)->Tag(), r == 2 ? 64 : 128);
+            EXPECT_EQ(loops->Cells(8, r)->Text(), QStringLiteral("LOOP%1").arg(r + 1));
+            EXPECT_EQ(W().mgdBusesLevels->Cells(4, r)->Tag(), 68);
+            EXPECT_TRUE(loops->Cells(4, r)->Enabled()) << "loop-type cell " << r;
+        }
+        EXPECT_EQ(W().mgdMainKeys->Cells(1, 0)->Tag(), 3);       // key 3
+        EXPECT_EQ(W().mgdMainKeys->Cells(6, 2)->Tag(), 8);       // key 5 disconnected
+        EXPECT_EQ(W().mgdLogicKeys->Cells(4, 0)->Tag(), 90 + 15);
+        EXPECT_EQ(W().mgdSpecialKeys->Cells(2, 2)->Tag(), 30 + 12);  // transmission: key 12
+        EXPECT_EQ(W().mgdSpecialKeys->Cells(7, 1)->Text(), QStringLiteral("KEY2"));
+        EXPECT_EQ(W().mgdTimeDate->Cells(1, 0)->Text().left(2), QStringLiteral("12"));
+        EXPECT_EQ(W().mgdLogFilter->Cells(1, 1)->Tag(), 0);
+        EXPECT_EQ(W().mgdAccess->Cells(1, 4)->Text(), QStringLiteral("9005"));
+        EXPECT_EQ(W().mgdAccess->Cells(2, 7)->Tag(), 2);
+        // The communicator is not fitted: its grids keep their values.
+        EXPECT_EQ(W().mgdRM6Settings->Cells(1, 0)->Text(), QStringLiteral("0"));
+
+        // Every formula row decoded again, none modified.
+        for (int i = 0; i < 3; ++i) {
+            const TFGridsData *f = W().GridsData.Formula(i);
+            for (int row = 0; row < f->Rows; ++row) {
+                EXPECT_EQ(f->Keys[row]->Tokens, QStringLiteral("1F"));
+                EXPECT_FALSE(f->Modified[row]);
+            }
+        }
+        EXPECT_TRUE(W().NoFormulaRowModified());
+
+        // Identifier, versions and the description's four lines.
+        EXPECT_EQ(W().ConfigID.Dates[0], QStringLiteral("01"));
+        EXPECT_EQ(W().ConfigID.Dates[11], QStringLiteral("12"));
+        EXPECT_EQ(W().ConfigID.Text.trimmed(), QStringLiteral("PANEL TEXT"));
+        EXPECT_EQ(W().sttxtHardwareVersion->text(), QStringLiteral("0105"));
+        const QStringList lines = W().memDescription->toPlainText().split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 4);
+        EXPECT_EQ(lines[0], QStringLiteral("Считано с прибора"));
+        EXPECT_EQ(lines[1], QStringLiteral("Версия АО: 0105"));
+        EXPECT_EQ(lines[2], QStringLiteral("Версия ПО: 0211"));
+        EXPECT_FALSE(lines[3].isEmpty());
+        EXPECT_FALSE(W().WriteLocked);
+    }
+}
+
+TEST_F(WholeExchange, ReadWithTheCommunicatorFitted)
+{
+    FillPanel(Panel, true);
+    W().btnRead->click();
+    EXPECT_TRUE(Ui().Messages.isEmpty());
+    EXPECT_EQ(W().mgdRM6Settings->Cells(1, 0)->Text(), QStringLiteral("5551234"));
+    EXPECT_EQ(W().mgdRM6Settings->Cells(2, 3)->Text(), QStringLiteral("12:30"));
+    EXPECT_EQ(W().mgdRM6Events->Cells(1, 55)->Tag(), 0x1000 + 56);
+    ExpectEnded();
+}
+
+// Failures of a read: the first message comes from the link or the reply
+// handler where they speak; the read's own names the table.
+TEST_F(WholeExchange, ReadFailures)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(WholeExchange &)> arrange;
+        QStringList messages;
+    };
+    const std::vector<Case> cases = {
+        {"error reply to the loop types",
+         [](WholeExchange &t) { t.ErrorAt([](const QString &b) { return b == "000024010C"; }, "00E0"); },
+         {"Ошибка чтения.", "Ошибка чтения: Типы шлейфов."}},
+        {"loop-type reply too short to convert",
+         [](WholeExchange &t) {
+             t.OnFirstFrame([](const QString &b) { return b == "000024010C"; },
+                            [&t] { t.Panel.Faults.push_front(FakePanel::TFault::Reply("000024010C3030")); });
+         },
+         {"Ошибка чтения: Типы шлейфов."}},
+        {"permissions record too short to convert",
+         [](WholeExchange &t) {
+             t.OnFirstFrame([](const QString &b) { return b == "0000080001"; },
+                            [&t] { t.Panel.Faults.push_front(FakePanel::TFault::Reply("0000080001FFFF")); });
+         },
+         {"Ошибка чтения: Разрешения."}},
+        {"error reply to a formula",
+         [](WholeExchange &t) { t.ErrorAt([](const QString &b) { return TableOf(b) == 0x38; }, "00E0"); },
+         {"Ошибка чтения.", "Ошибка чтения: Аргументы логических формул ключей."}},
+        {"cancel in the middle of a table", [](WholeExchange &t) { t.CancelAt([](const QString &b) { return TableOf(b) == 0x17; }); }, {}},
+        {"cancel while the identifier is read",
+         [](WholeExchange &t) { t.CancelAt([](const QString &b) { return b == "0000030201"; }); }, {}},
+        {"cancel while the gauge is sized",
+         [](WholeExchange &t) { t.CancelAt([](const QString &b) { return b == "0000070101"; }); }, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Ui().Reset();
+        Panel.Frames.clear();
+        Panel.Faults.clear();
+        Panel.OnFrame = nullptr;
+        W().memDescription->setPlainText(QStringLiteral("old"));
+        c.arrange(*this);
+        W().btnRead->click();
+        EXPECT_EQ(Ui().Messages, c.messages) << Shown();
+        EXPECT_EQ(W().memDescription->toPlainText(), QStringLiteral("old")) << "not stamped as read";
+        ExpectEnded();
+    }
+    // A cancel while sizing the gauge stops before the permissions.
+    EXPECT_FALSE(Bodies().contains(QStringLiteral("0000080001")));
+}
+
+// ---- Writing ---------------------------------------------------------------------------
+
+TEST_F(WholeExchange, WriteSendsEverythingInOrderAndVerifies)
+{
+    W().edtConfigID_Text->setText(QStringLiteral("Объект 7"));
+    const QString shownDates = W().lblConfigID_Dates->text();
+    frmSuccess->Mode = smRead;
+
+    W().btnWrite->click();
+
+    EXPECT_TRUE(Ui().Messages.isEmpty()) << Ui().Messages.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(Ui().ModalDialogs.size(), 1) << "the success window only (no communicator)";
+    EXPECT_EQ(frmSuccess->Mode, smWrite);
+    ExpectEnded();
+
+    const QStringList bodies = Bodies();
+    ASSERT_FALSE(bodies.isEmpty());
+    EXPECT_EQ(bodies[0], QStringLiteral("0000070101"));
+    const int keysOff = IndexOfFirst(KeysOffFrame);
+    EXPECT_EQ(IndexOfFirst([](const QString &b) { return IsWrite(b); }), keysOff) << "keys off is the first write";
+    if (Configurator)
+        EXPECT_EQ(bodies.mid(1, 2), QStringList({"0000080001", "000106010104011A"}));
+    else
+        EXPECT_EQ(keysOff, 1);
+
+    // Tables in grid order, communicator, clock and users left out; then
+    // the formulas, then the connected keys on.
+    const int loops = IndexOfFirst(Table(0x22, true));
+    // The configurator edition's levels are read-only: read back instead.
+    const int levels = IndexOfFirst(Table(0x15, !Configurator));
+    const int keys = IndexOfFirst(Table(0x33, true));
+    const int filter = IndexOfFirst(Table(0x73, true));
+    const int formulas = IndexOfFirst(Table(0x37, true));
+    const int lastFormula = std::max(IndexOfLast(Table(0x37, false)), IndexOfLast(Table(0x38, false)));
+    const int firstKeyOn = IndexOfFirst(KeyOnFrame);
+    EXPECT_TRUE(keysOff < loops && loops < levels && levels < keys && keys < filter && filter < formulas)
+        << keysOff << " " << loops << " " << levels << " " << keys << " " << filter << " " << formulas;
+    EXPECT_LT(lastFormula, firstKeyOn);
+    for (int code : {0x61, 0x62, 0x64, 0x41, 0x05, 0x09})
+        EXPECT_EQ(IndexOfFirst(Table(code, true)), -1) << code;
+    QList<int> connected;
+    for (int k = 1; k <= 26; ++k)
+        if (k != 5)
+            connected << k;
+    EXPECT_EQ(KeyOnCommands(), connected);
+
+    // Permissions and identifier after the keys (developer edition only),
+    // then the verification: loop types and the keys' states.
+    const int permissions = IndexOfFirst(Table(0x08, true));
+    const int identifier = IndexOfFirst(Table(0x03, true));
+    if (Configurator) {
+        EXPECT_EQ(permissions, -1);
+        EXPECT_EQ(identifier, -1);
+        EXPECT_EQ(W().lblConfigID_Dates->text(), shownDates) << "the identifier stays as it was";
+    } else {
+        EXPECT_GT(permissions, IndexOfLast(KeyOnFrame));
+        EXPECT_GT(identifier, permissions);
+        EXPECT_EQ(Panel.Record(tcConfigID, 3), Lcd(QStringLiteral("Объект 7")));
+        EXPECT_NE(W().ConfigID.Dates[8], QStringLiteral("00"));
+        EXPECT_NE(W().lblConfigID_Dates->text(), shownDates);
+    }
+    const int typeCheck = bodies.lastIndexOf(QStringLiteral("000024010C"));
+    EXPECT_GT(typeCheck, std::max({IndexOfLast(KeyOnFrame), permissions, identifier}));
+    EXPECT_EQ(bodies.last(), QStringLiteral("0000311A01"));
+    EXPECT_TRUE(W().VerifyRequests->isEmpty());
+
+    // The panel holds the window's values.
+    EXPECT_EQ(Panel.Record(tcBusProcessDelay, 1), Bytes(1, W().mgdBusesSettings->Cells(1, 0)->Tag()));
+    EXPECT_EQ(Panel.Record(tcKeyFormula, 3), QByteArray::fromHex(W().Zulen->GetKey(2)->Tokens.toLatin1()));
+}
+
+TEST_F(WholeExchange, WriteWithTheCommunicatorAsksWhetherToOverwriteIt)
+{
+    FillPanel(Panel, true);
+    int maxNo = -1;
+    int maxYes = -1;
+    for (const bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite ? "Да" : "Нет");
+        Ui().Reset();
+        Panel.Frames.clear();
+        QString caption1;
+        Ui().ModalAnswers.push_back([&caption1, overwrite](QDialog &d) {
+            caption1 = frmRewrite->lblCaption1->text();
+            (overwrite ? frmRewrite->btnYes : frmRewrite->btnNo)->click();
+            return d.result();
+        });
+        int &maximum = overwrite ? maxYes : maxNo;
+        OnFirstFrame(KeysOffFrame, [&maximum] { maximum = frmProgress->cggProgress->MaxValue(); });
+
+        W().btnWrite->click();
+
+        EXPECT_TRUE(Ui().Messages.isEmpty()) << Ui().Messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(caption1, QStringLiteral("В приборе установлен телефонный коммуникатор РМ-6"));
+        EXPECT_EQ(Ui().ModalDialogs.size(), 2) << "the question and the success window";
+        const int rm6 = IndexOfFirst(Table(0x61, true));
+        if (overwrite) {
+            EXPECT_GT(rm6, IndexOfLast(Table(0x73, true)));
+            EXPECT_LT(IndexOfLast(Table(0x64, true)), IndexOfFirst(Table(0x37, true)));
+            EXPECT_EQ(Panel.Record(tcRM6Phone1, 0), QByteArray("0#"));
+        } else {
+            EXPECT_EQ(rm6, -1);
+            EXPECT_EQ(IndexOfFirst(Table(0x64, true)), -1);
+        }
+        ExpectEnded();
+    }
+    // The gauge counts the communicator's groups only when they are written:
+    // phone and settings columns row by row, the event codes row by row.
+    EXPECT_EQ(maxYes - maxNo, 2 * 5 + 56);
+}
+
+// Every ending after the outputs went off switches the connected keys on
+// again; the Part's sequence would leave them off.
+TEST_F(WholeExchange, WriteFailuresSwitchTheKeysOnAgain)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(WholeExchange &)> arrange;
+        QStringList messages;
+    };
+    const std::vector<Case> cases = {
+        {"cancel in the middle of the levels",
+         [](WholeExchange &t) { t.CancelAt([](const QString &b) { return b == "000017010C"; }); }, {}},
+        {"error reply to a key table's read-back",
+         [](WholeExchange &t) { t.ErrorAt([](const QString &b) { return b == "0000330309"; }, "00E1"); },
+         {"Ошибка записи.", "Ошибка записи: Время активного состояния ключей."}},
+        {"error reply to the keys-off read-back",
+         [](WholeExchange &t) { t.ErrorAt([](const QString &b) { return b == "0000060101"; }, "00E1"); },
+         {"Ошибка записи.", "Ошибка записи: Блок команд."}},
+        {"cancel while a key is switched on",
+         [](WholeExchange &t) {
+             // The read-back that follows the command for key 3.
+             auto seen = std::make_shared<bool>(false);
+             t.CancelAt([seen](const QString &b) {
+                 const bool readBack = *seen && b == "0000060101";
+                 *seen = *seen || b == "0001060101050301";
+                 return readBack;
+             });
+         },
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Ui().Reset();
+        Panel.Frames.clear();
+        Panel.Faults.clear();
+        Panel.OnFrame = nullptr;
+        c.arrange(*this);
+        W().btnWrite->click();
+        EXPECT_EQ(Ui().Messages, c.messages) << Shown();
+        EXPECT_TRUE(Ui().ModalDialogs.isEmpty()) << "no success window";
+        // The last frames switch every connected key on.
+        const QList<int> keyOns = KeyOnCommands();
+        const QList<int> connected = ConnectedKeys();
+        ASSERT_GE(keyOns.size(), connected.size());
+        EXPECT_EQ(keyOns.mid(keyOns.size() - connected.size()), connected);
+        EXPECT_EQ(Bodies().last(), QStringLiteral("0000060101"));
+        EXPECT_EQ(Panel.Record(tcCommands, 1), QByteArray::fromHex("051A01"));
+        ExpectEnded();
+    }
+}
+
+TEST_F(WholeExchange, KeysThatCannotBeSwitchedOnAgainAreReported)
+{
+    // The panel refuses everything after the failing table.
+    OnFirstFrame([](const QString &b) { return b == "0000330309"; }, [this] {
+        Panel.Default = FakePanel::TFault::Error(QStringLiteral("00E1"));
+    });
+    W().btnWrite->click();
+    ASSERT_FALSE(Ui().Messages.isEmpty());
+    EXPECT_EQ(Ui().Messages.first(), QStringLiteral("Ошибка записи.")) << "the error reply";
+    EXPECT_EQ(Ui().Messages.last(), QStringLiteral("Ошибка записи: Время активного состояния ключей.\n") + KeysLeftOffNote + QStringLiteral("."));
+    ExpectEnded();
+
+    // A cancel otherwise silent still tells that the outputs stay off.
+    Ui().Reset();
+    Panel.Default = FakePanel::TFault{};
+    OnFirstFrame([](const QString &b) { return b == "0000330309"; }, [this] {
+        Panel.Default = FakePanel::TFault::Error(QStringLiteral("00E1"));
+        Panel.Faults.push_front(FakePanel::TFault::Silent());
+        frmProgress->btnCancelClick();
+    });
+    W().btnWrite->click();
+    ASSERT_FALSE(Ui().Messages.isEmpty());
+    EXPECT_EQ(Ui().Messages.last(), KeysLeftOffNote + QStringLiteral("."));
+    ExpectEnded();
+}
+
+TEST_F(WholeExchange, TimeOutInTheMiddleOfAWrite)
+{
+    // No answer to the read-back of the first level column.
+    OnFirstFrame([](const QString &b) { return b == "000015010C"; },
+                 [this] {
+                     for (int i = 0; i < 3; ++i)
+                         Panel.Faults.push_front(FakePanel::TFault::Silent());
+                 });
+    W().btnWrite->click();
+    EXPECT_EQ(Ui().Messages, QStringList{QStringLiteral("Превышен интервал ожидания ответа.")}) << Shown();
+    EXPECT_TRUE(Ui().ModalDialogs.isEmpty());
+    const QList<int> keyOns = KeyOnCommands();
+    EXPECT_EQ(keyOns, ConnectedKeys());
+    ExpectEnded();
+}
+
+TEST_F(WholeExchange, FailedVerificationNamesItsTable)
+{
+    // The panel reports key 8 disconnected although the grid has it on.
+    Panel.SetRecord(tcKeyState, 8, Bytes(1, 0x08));
+    W().btnWrite->click();
+    EXPECT_EQ(Ui().Messages, QStringList{QStringLiteral("Ошибка записи: Состояние ключей.")});
+    EXPECT_TRUE(Ui().ModalDialogs.isEmpty());
+    EXPECT_EQ(KeyOnCommands(), ConnectedKeys()) << "the keys were on before the verification";
+    ExpectEnded();
+}
+
+} // namespace
