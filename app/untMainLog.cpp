@@ -106,8 +106,8 @@ void TfrmMain::BuildLogPage()
     btnReadLog->setEnabled(false);
     btnClearLogGrid = MakeButton(tabshtLog, "btnClearLogGrid", QStringLiteral("Очистить таблицу"),
                                  QStringLiteral("Очистить таблицу событий"), 444, 436, 140, 28);
-    btnExportLog = MakeButton(tabshtLog, "btnExportLog", QStringLiteral("Экспорт в HTML"),
-                              QStringLiteral("Экспорт журнала событий в HTML"), 592, 436, 140, 28);
+    btnExportLog = MakeButton(tabshtLog, "btnExportLog", QStringLiteral("Экспорт журнала в HTML"),
+                              QStringLiteral("Экспорт журнала событий в HTML"), 592, 436, 176, 28);
 
     connect(btnReadLog, &QPushButton::clicked, this,
             [this] { platform::Guarded([this] { btnReadLogClick(btnReadLog); }); });
