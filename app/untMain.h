@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/untGridsDataList.h"
+#include "platform/Application.h"
 #include "model/untEmuControls.h"
 
 class QAction;
@@ -774,6 +775,19 @@ public:
     // The page shown last: a page whose tab is hidden is never shown.
     int LastPageIndex = 0;
     // ---- end of menus, pages and help ----
+
+    // Binds a control's signal to a click handler of the window (the control
+    // is the handler's Sender); nothing escapes the handler into the event
+    // loop. A null control is passed over.
+    template <class TSender, class TSignal>
+    void BindHandler(TSender *sender, TSignal signal, void (TfrmMain::*handler)(QObject *))
+    {
+        if (!sender)
+            return;
+        connect(sender, signal, this, [this, sender, handler] {
+            platform::Guarded([this, sender, handler] { (this->*handler)(sender); });
+        });
+    }
 
     // An exchange with the panel or an emulator step in progress. Every
     // exchange handler holds one while it runs: closing the window in the

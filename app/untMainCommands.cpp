@@ -107,18 +107,11 @@ void TfrmMain::btnClearLogClick(QObject *)
 
 void TfrmMain::BindCommandControls()
 {
-    using THandler = void (TfrmMain::*)(QObject *);
-    auto bindButton = [this](QPushButton *button, THandler handler) {
-        if (button)
-            connect(button, &QPushButton::clicked, this, [this, button, handler] {
-                platform::Guarded([this, button, handler] { (this->*handler)(button); });
-            });
+    auto bindButton = [this](QPushButton *button, void (TfrmMain::*handler)(QObject *)) {
+        BindHandler(button, &QPushButton::clicked, handler);
     };
-    auto bindItem = [this](QAction *item, THandler handler) {
-        if (item)
-            connect(item, &QAction::triggered, this, [this, item, handler] {
-                platform::Guarded([this, item, handler] { (this->*handler)(item); });
-            });
+    auto bindItem = [this](QAction *item, void (TfrmMain::*handler)(QObject *)) {
+        BindHandler(item, &QAction::triggered, handler);
     };
     bindButton(btnMemorizeBuses, &TfrmMain::btnMemorizeBusesClick);
     bindButton(btnMemorizeBus, &TfrmMain::btnMemorizeBusClick);

@@ -91,10 +91,8 @@ void TfrmMain::BuildConnectionControls()
     sttxtLPortDisc = notice(tabshtLog, "sttxtLPortDisc", 240, 442);
     sttxtPPortDisc = notice(tabshtBusesPermission, "sttxtPPortDisc", 6, 446);
 
-    connect(btnConnect, &QPushButton::clicked, this,
-            [this] { platform::Guarded([this] { btnConnectClick(btnConnect); }); });
-    connect(mnuConnection_Connect, &QAction::triggered, this,
-            [this] { platform::Guarded([this] { btnConnectClick(mnuConnection_Connect); }); });
+    BindHandler(btnConnect, &QPushButton::clicked, &TfrmMain::btnConnectClick);
+    BindHandler(mnuConnection_Connect, &QAction::triggered, &TfrmMain::btnConnectClick);
 
     // A port that gives out (a cable or adapter pulled) is noticed at once,
     // not only at the next exchange.

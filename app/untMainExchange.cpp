@@ -276,6 +276,26 @@ void TExchangeSession::Fail()
     }
 }
 
+void TExchangeSession::FinishWrite(bool checkKeys, bool checkBusTypes)
+{
+    CloseProgress();
+    if (!W.Connection->Aborted && W.Connection->Done
+        && !Run([&] { return W.VerifyWrittenData(checkKeys, checkBusTypes); })) {
+        // Also after a cancel of the verification: the write is not proven.
+        const int table = W.Connection->LastTable;
+        CaptureOff();
+        CloseProgress();
+        platform::ShowError(WriteFailed + TableName(table));
+        return;
+    }
+    CaptureOff();
+    CloseProgress();
+    if (W.Connection->Done && frmSuccess) {
+        frmSuccess->Mode = smWrite;
+        frmSuccess->ShowModal();
+    }
+}
+
 void TExchangeSession::EndQuietly()
 {
     const bool aborted = W.Connection->Aborted;
@@ -321,18 +341,11 @@ bool TfrmMain::ReadVersion(int table, QLabel *label)
 
 void TfrmMain::BindExchangeControls()
 {
-    using THandler = void (TfrmMain::*)(QObject *);
-    auto bindButton = [this](QPushButton *button, THandler handler) {
-        if (button)
-            connect(button, &QPushButton::clicked, this, [this, button, handler] {
-                platform::Guarded([this, button, handler] { (this->*handler)(button); });
-            });
+    auto bindButton = [this](QPushButton *button, void (TfrmMain::*handler)(QObject *)) {
+        BindHandler(button, &QPushButton::clicked, handler);
     };
-    auto bindItem = [this](QAction *item, THandler handler) {
-        if (item)
-            connect(item, &QAction::triggered, this, [this, item, handler] {
-                platform::Guarded([this, item, handler] { (this->*handler)(item); });
-            });
+    auto bindItem = [this](QAction *item, void (TfrmMain::*handler)(QObject *)) {
+        BindHandler(item, &QAction::triggered, handler);
     };
     bindButton(btnRead, &TfrmMain::btnReadClick);
     bindButton(btnWrite, &TfrmMain::btnWriteClick);
@@ -500,22 +513,5 @@ void TfrmMain::btnWriteClick(QObject *Sender)
             return session.Fail();
         session.Step();
     }
-    session.CloseProgress();
-
-    if (!Connection->Aborted && Connection->Done
-        && !session.Run([this] { return VerifyWrittenData(true, true); })) {
-        // Also after a cancel of the verification: the write is not proven.
-        const int table = Connection->LastTable;
-        session.CaptureOff();
-        session.CloseProgress();
-        platform::ShowError(WriteFailed + TableName(table));
-        return;
-    }
-
-    session.CaptureOff();
-    session.CloseProgress();
-    if (Connection->Done && frmSuccess) {
-        frmSuccess->Mode = smWrite;
-        frmSuccess->ShowModal();
-    }
+    session.FinishWrite(true, true);
 }

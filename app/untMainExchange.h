@@ -67,6 +67,11 @@ public:
     // The same without the error message (a write whose permission read
     // failed); only the outputs' state is reported when they stay off.
     void EndQuietly();
+    // The ending of a completed write: the progress window closed, then,
+    // unless the write was cancelled, the verification pass over the queued
+    // writes ("Ошибка записи" with the compared table when it fails) and the
+    // success window.
+    void FinishWrite(bool checkKeys, bool checkBusTypes);
 
 private:
     // Switches the connected keys on after a failure or a cancel, with its

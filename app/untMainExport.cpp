@@ -311,13 +311,10 @@ void TfrmMain::btnExportLogClick(QObject *)
 void TfrmMain::BindExportControls()
 {
     if (btnExport)
-        connect(btnExport, &QPushButton::clicked, this,
-                [this] { platform::Guarded([this] { btnExportClick(btnExport); }); });
+        BindHandler(btnExport, &QPushButton::clicked, &TfrmMain::btnExportClick);
     if (mnuConfig_Export)
-        connect(mnuConfig_Export, &QAction::triggered, this,
-                [this] { platform::Guarded([this] { btnExportClick(mnuConfig_Export); }); });
+        BindHandler(mnuConfig_Export, &QAction::triggered, &TfrmMain::btnExportClick);
     // The log page's button comes with the log page.
     if (btnExportLog)
-        connect(btnExportLog, &QPushButton::clicked, this,
-                [this] { platform::Guarded([this] { btnExportLogClick(btnExportLog); }); });
+        BindHandler(btnExportLog, &QPushButton::clicked, &TfrmMain::btnExportLogClick);
 }

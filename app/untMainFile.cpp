@@ -345,12 +345,10 @@ void TfrmMain::BuildFileControls()
     lblFile->setWordWrap(true);
     lblFile->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    connect(btnOpen, &QPushButton::clicked, this, [this] { platform::Guarded([this] { btnOpenClick(btnOpen); }); });
-    connect(mnuConfig_Open, &QAction::triggered, this,
-            [this] { platform::Guarded([this] { btnOpenClick(mnuConfig_Open); }); });
-    connect(btnSave, &QPushButton::clicked, this, [this] { platform::Guarded([this] { btnSaveClick(btnSave); }); });
-    connect(mnuConfig_Save, &QAction::triggered, this,
-            [this] { platform::Guarded([this] { btnSaveClick(mnuConfig_Save); }); });
+    BindHandler(btnOpen, &QPushButton::clicked, &TfrmMain::btnOpenClick);
+    BindHandler(mnuConfig_Open, &QAction::triggered, &TfrmMain::btnOpenClick);
+    BindHandler(btnSave, &QPushButton::clicked, &TfrmMain::btnSaveClick);
+    BindHandler(mnuConfig_Save, &QAction::triggered, &TfrmMain::btnSaveClick);
 }
 
 // ---- Records -------------------------------------------------------------------

@@ -109,10 +109,8 @@ void TfrmMain::BuildLogPage()
     btnExportLog = MakeButton(tabshtLog, "btnExportLog", QStringLiteral("Экспорт журнала в HTML"),
                               QStringLiteral("Экспорт журнала событий в HTML"), 592, 436, 176, 28);
 
-    connect(btnReadLog, &QPushButton::clicked, this,
-            [this] { platform::Guarded([this] { btnReadLogClick(btnReadLog); }); });
-    connect(btnClearLogGrid, &QPushButton::clicked, this,
-            [this] { platform::Guarded([this] { btnClearLogGridClick(btnClearLogGrid); }); });
+    BindHandler(btnReadLog, &QPushButton::clicked, &TfrmMain::btnReadLogClick);
+    BindHandler(btnClearLogGrid, &QPushButton::clicked, &TfrmMain::btnClearLogGridClick);
 }
 
 void TfrmMain::btnClearLogGridClick(QObject *)

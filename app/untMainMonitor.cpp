@@ -215,8 +215,7 @@ void TfrmMain::BuildMonitorPage()
     lblMonitor->adjustSize();
     SetTextColor(lblMonitor, platform::clWindowText);
 
-    connect(btn_Mon_StartStop, &QPushButton::clicked, this,
-            [this] { platform::Guarded([this] { btn_Mon_StartStopClick(btn_Mon_StartStop); }); });
+    BindHandler(btn_Mon_StartStop, &QPushButton::clicked, &TfrmMain::btn_Mon_StartStopClick);
     connect(tmrMonitor, &QTimer::timeout, this, [this] { platform::Guarded([this] { tmrMonitorTimer(); }); });
 }
 

@@ -15,20 +15,10 @@
 #include "platform/Tag.h"
 #include "tables/untDGridsData.h"
 
-namespace {
-
-const QString WriteFailed = QStringLiteral("Ошибка записи");
-
-} // namespace
-
 void TfrmMain::BindPageExchangeControls()
 {
-    using THandler = void (TfrmMain::*)(QObject *);
-    auto bind = [this](platform::TSpeedButton *button, THandler handler) {
-        if (button)
-            connect(button, &QToolButton::clicked, this, [this, button, handler] {
-                platform::Guarded([this, button, handler] { (this->*handler)(button); });
-            });
+    auto bind = [this](platform::TSpeedButton *button, void (TfrmMain::*handler)(QObject *)) {
+        BindHandler(button, &QToolButton::clicked, handler);
     };
     bind(spdbtnReadTable, &TfrmMain::spdbtnReadTableClick);
     bind(spdbtnWriteTable, &TfrmMain::spdbtnWriteTableClick);
@@ -109,23 +99,7 @@ void TfrmMain::spdbtnWriteTableClick(QObject *Sender)
         return session.Fail();
     if (switchKeys && (Connection->Aborted || !session.KeysOn()))
         return session.Fail();
-    session.CloseProgress();
-
-    if (!Connection->Aborted && Connection->Done
-        && !session.Run([&] { return VerifyWrittenData(switchKeys, table->Grid == mgdBusesSettings); })) {
-        const int failed = Connection->LastTable;
-        session.CaptureOff();
-        session.CloseProgress();
-        platform::ShowError(WriteFailed + TableName(failed));
-        return;
-    }
-
-    session.CaptureOff();
-    session.CloseProgress();
-    if (Connection->Done && frmSuccess) {
-        frmSuccess->Mode = smWrite;
-        frmSuccess->ShowModal();
-    }
+    session.FinishWrite(switchKeys, table->Grid == mgdBusesSettings);
 }
 
 // ---- All formulas -----------------------------------------------------------------------
@@ -206,22 +180,6 @@ void TfrmMain::spdbtnWriteFormulasClick(QObject *Sender)
     }
     if (Connection->Aborted || !session.KeysOn())
         return session.Fail();
-    session.CloseProgress();
-
-    if (!Connection->Aborted && Connection->Done
-        && !session.Run([this] { return VerifyWrittenData(true, true); })) {
-        const int failed = Connection->LastTable;
-        session.CaptureOff();
-        session.CloseProgress();
-        platform::ShowError(WriteFailed + TableName(failed));
-        return;
-    }
-
-    session.CaptureOff();
-    session.CloseProgress();
-    if (Connection->Done && frmSuccess) {
-        frmSuccess->Mode = smWrite;
-        frmSuccess->ShowModal();
-    }
+    session.FinishWrite(true, true);
     SelectCurrentFormulaCell();
 }

@@ -122,9 +122,7 @@ void TfrmMain::SetupProgramFont()
 void TfrmMain::BindPageControls()
 {
     auto bind = [this](auto *sender, auto signal, void (TfrmMain::*handler)(QObject *)) {
-        connect(sender, signal, this, [this, sender, handler] {
-            platform::Guarded([this, sender, handler] { (this->*handler)(sender); });
-        });
+        BindHandler(sender, signal, handler);
     };
     bind(pclMain, &QTabWidget::currentChanged, &TfrmMain::pclMainChange);
     bind(tabctrKeys, &QTabBar::currentChanged, &TfrmMain::tabctrKeysChange);

@@ -191,10 +191,8 @@ void TfrmMain::BuildPermissionControls()
     // Shown while connected.
     spdbtnReadPermissions->hide();
     spdbtnWritePermissions->hide();
-    connect(spdbtnReadPermissions, &QToolButton::clicked, this,
-            [this] { platform::Guarded([this] { spdbtnReadPermissionsClick(spdbtnReadPermissions); }); });
-    connect(spdbtnWritePermissions, &QToolButton::clicked, this,
-            [this] { platform::Guarded([this] { spdbtnWritePermissionsClick(spdbtnWritePermissions); }); });
+    BindHandler(spdbtnReadPermissions, &QToolButton::clicked, &TfrmMain::spdbtnReadPermissionsClick);
+    BindHandler(spdbtnWritePermissions, &QToolButton::clicked, &TfrmMain::spdbtnWritePermissionsClick);
 
     pnlKeysPermission = Named(new QWidget(tabshtKeysPermission), "pnlKeysPermission");
     const int keyGridBottom = mgdMainKeysPermission ? mgdMainKeysPermission->y() + mgdMainKeysPermission->height() : 390;
@@ -223,8 +221,7 @@ void TfrmMain::BuildPermissionControls()
         makePair(pnlKeysPermission, 14 + 2 * column, column, KeyTitleWidth + (column - 1) * KeyColumnWidth + 10, 2);
 
     if (tabctrKeysPermission)
-        connect(tabctrKeysPermission, &QTabBar::currentChanged, this,
-                [this] { platform::Guarded([this] { tabctrKeysPermissionChange(tabctrKeysPermission); }); });
+        BindHandler(tabctrKeysPermission, &QTabBar::currentChanged, &TfrmMain::tabctrKeysPermissionChange);
 }
 
 // ---- The record ----------------------------------------------------------------

@@ -148,11 +148,9 @@ void TfrmMain::BindTerminalControls()
 {
     if (!gbxTerminal)
         return;
-    connect(btnSend, &QPushButton::clicked, this, [this] { platform::Guarded([this] { btnSendClick(btnSend); }); });
-    connect(btnClearTerminal, &QPushButton::clicked, this,
-            [this] { platform::Guarded([this] { btnClearTerminalClick(btnClearTerminal); }); });
-    connect(memIn, &QPlainTextEdit::textChanged, this, [this] { platform::Guarded([this] { memInChange(memIn); }); });
-    connect(memOut, &QPlainTextEdit::textChanged, this,
-            [this] { platform::Guarded([this] { memOutChange(memOut); }); });
+    BindHandler(btnSend, &QPushButton::clicked, &TfrmMain::btnSendClick);
+    BindHandler(btnClearTerminal, &QPushButton::clicked, &TfrmMain::btnClearTerminalClick);
+    BindHandler(memIn, &QPlainTextEdit::textChanged, &TfrmMain::memInChange);
+    BindHandler(memOut, &QPlainTextEdit::textChanged, &TfrmMain::memOutChange);
     edtSend->installEventFilter(new TSendKeyFilter(this, edtSend));
 }
