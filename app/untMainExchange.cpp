@@ -276,6 +276,17 @@ void TExchangeSession::Fail()
     }
 }
 
+bool TExchangeSession::WriteFormulas()
+{
+    for (int i = 0; i < TGridsDataList::FormulaCount; ++i) {
+        TFGridsData *formulas = W.GridsData.Formula(i);
+        for (int row = 0; formulas && row < formulas->Rows; ++row)
+            if (W.Connection->Aborted || !Run([&] { return formulas->WriteFormula(row); }))
+                return false;
+    }
+    return true;
+}
+
 void TExchangeSession::FinishWrite(bool checkKeys, bool checkBusTypes)
 {
     CloseProgress();
@@ -493,12 +504,8 @@ void TfrmMain::btnWriteClick(QObject *Sender)
             if (Connection->Aborted || !session.RunTable(table, true, true))
                 return session.Fail();
 
-    for (int i = 0; i < TGridsDataList::FormulaCount; ++i) {
-        TFGridsData *formulas = GridsData.Formula(i);
-        for (int row = 0; formulas && row < formulas->Rows; ++row)
-            if (Connection->Aborted || !session.Run([&] { return formulas->WriteFormula(row); }))
-                return session.Fail();
-    }
+    if (!session.WriteFormulas())
+        return session.Fail();
 
     if (Connection->Aborted || !session.KeysOn())
         return session.Fail();

@@ -58,6 +58,9 @@ public:
     bool KeysOff();
     // The key-on command for every connected key, a step for each of the 26.
     bool KeysOn();
+    // Every formula row of the three formula grids written, a step each;
+    // false at the first failure or a cancel.
+    bool WriteFormulas();
 
     // The error ending: the outputs on again when the write left them off,
     // capture off, Loading cleared, the progress window closed, then

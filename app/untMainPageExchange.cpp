@@ -172,12 +172,8 @@ void TfrmMain::spdbtnWriteFormulasClick(QObject *Sender)
 
     if (Connection->Aborted || !session.RunTable(buses, true, true))
         return session.Fail();
-    for (int i = 0; i < TGridsDataList::FormulaCount; ++i) {
-        TFGridsData *formulas = GridsData.Formula(i);
-        for (int row = 0; formulas && row < formulas->Rows; ++row)
-            if (Connection->Aborted || !session.Run([&] { return formulas->WriteFormula(row); }))
-                return session.Fail();
-    }
+    if (!session.WriteFormulas())
+        return session.Fail();
     if (Connection->Aborted || !session.KeysOn())
         return session.Fail();
     session.FinishWrite(true, true);

@@ -24,22 +24,11 @@
 #include "support/FakePanel.h"
 #include "support/UiRecorder.h"
 #include "tables/untDGridsData.h"
+#include "BenchSupport.h"
 
 namespace {
 
-QApplication &App()
-{
-    static int argc = 1;
-    static char name[] = "exchange";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    static const bool hooks = (UiRecorder::InstallGlobal(), true);
-    (void)hooks;
-    QApplication::setQuitOnLastWindowClosed(false);
-    return app;
-}
+using bench::App;
 
 // The panel's own work for the frames received: answering each again.
 double PanelSeconds(FakePanel &panel, const QStringList &bodies)

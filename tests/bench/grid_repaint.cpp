@@ -8,19 +8,11 @@
 #include <memory>
 
 #include "grid/Tmultigrid.h"
+#include "BenchSupport.h"
 
 namespace {
 
-QApplication &App()
-{
-    static int argc = 1;
-    static char name[] = "bench_grid_repaint";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
+using bench::App;
 
 struct TFilledGrid
 {

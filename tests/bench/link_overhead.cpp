@@ -12,29 +12,12 @@
 #include "platform/VaComm.h"
 #include "support/LinkRig.h"
 #include "support/UiRecorder.h"
+#include "BenchSupport.h"
 
 namespace {
 
-QApplication &App()
-{
-    static int argc = 1;
-    static char name[] = "link_overhead";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    static const bool hooks = (UiRecorder::InstallGlobal(), true);
-    (void)hooks;
-    return app;
-}
-
-double ProcessCpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using bench::App;
+using bench::ProcessCpuSeconds;
 
 // One read of `records` records of 20 bytes through the pseudo-terminal; the
 // fake panel answers as soon as the frame arrives.

@@ -15,28 +15,12 @@
 #include "support/FakePanel.h"
 #include "support/LinkRig.h"
 #include "support/UiRecorder.h"
+#include "BenchSupport.h"
 
 namespace {
 
-QApplication &App()
-{
-    static int argc = 1;
-    static char name[] = "bench_monitor";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    static const bool hooks = (UiRecorder::InstallGlobal(), QApplication::setQuitOnLastWindowClosed(false), true);
-    (void)hooks;
-    return app;
-}
-
-double ProcessCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using bench::App;
+using bench::ProcessCpuSeconds;
 
 void BM_MonitorCycle(benchmark::State &state)
 {
