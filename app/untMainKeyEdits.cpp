@@ -242,10 +242,8 @@ void TfrmMain::BindKeyEditHandlers()
                                              QStringLiteral("Скопировать в телефон №1"),
                                              QStringLiteral("Скопировать события телефона №2 в события телефона №1"),
                                              527, 142, 200, 25);
-    connect(btnCopySettingsT1toT2, &QPushButton::clicked, this,
-            [this] { platform::Guarded([this] { btnCopySettingsT1toT2Click(btnCopySettingsT1toT2); }); });
-    connect(btnCopySettingsT2toT1, &QPushButton::clicked, this,
-            [this] { platform::Guarded([this] { btnCopySettingsT2toT1Click(btnCopySettingsT2toT1); }); });
+    BindHandler(btnCopySettingsT1toT2, &QPushButton::clicked, &TfrmMain::btnCopySettingsT1toT2Click);
+    BindHandler(btnCopySettingsT2toT1, &QPushButton::clicked, &TfrmMain::btnCopySettingsT2toT1Click);
 }
 
 // ---- Keys ----------------------------------------------------------------------------

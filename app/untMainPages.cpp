@@ -439,6 +439,13 @@ void TfrmMain::FinishPages()
             BuildGridHeadings(grid, titles);
         }
 
+    // The communicator's copy buttons stay under its grid, which the
+    // headings have moved down.
+    if (mgdRM6Settings)
+        for (QPushButton *button : {btnCopySettingsT1toT2, btnCopySettingsT2toT1})
+            if (button)
+                button->move(button->x(), mgdRM6Settings->geometry().bottom() + 6);
+
     // A formula grid whose rows outgrow it scrolls down to its last row too.
     for (TMultiGrid *grid : {mgdMKFormulas, mgdLKFormulas, mgdSKFormulas})
         if (grid && grid->ScrollBars() == ssHorizontal)

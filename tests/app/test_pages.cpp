@@ -557,6 +557,30 @@ TEST_F(Pages, TextsFitTheirPlaces)
               W().btnConnect->width());
 }
 
+TEST_F(Pages, NoButtonCoversAGrid)
+{
+    // Every page, as shown: no push button of the page lies over one of its
+    // grids (the communicator's copy buttons once did).
+    for (int i = 0; i < W().pclMain->count(); ++i) {
+        if (!W().pclMain->isTabVisible(i))
+            continue;
+        QWidget *page = W().pclMain->widget(i);
+        W().pclMain->setCurrentIndex(i);
+        for (QPushButton *button : page->findChildren<QPushButton *>()) {
+            if (!button->isVisibleTo(page))
+                continue;
+            const QRect b(button->mapTo(page, QPoint(0, 0)), button->size());
+            for (TMultiGrid *grid : page->findChildren<TMultiGrid *>()) {
+                if (!grid->isVisibleTo(page) || grid->isAncestorOf(button))
+                    continue;
+                const QRect g(grid->mapTo(page, QPoint(0, 0)), grid->size());
+                EXPECT_FALSE(b.intersects(g)) << button->objectName().toStdString() << " over "
+                                              << grid->objectName().toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(Pages, ComboButtonOfALoopTypeCellShowsItsCaption)
 {
     ChoosePage(W().tabshtBusesSettings);
