@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -208,9 +209,21 @@ TEST_F(Monitor, OneCycleDecodesEveryCell)
     for (const Key &k : keys)
         Set(tcKeyState, k.index + 1, k.byte);
 
+    // While the cycle reads, the reading picture is shown.
+    int reading = 0;
+    Panel.OnFrame = [&](const QString &) {
+        reading += !W().img_Mon_VRead->isHidden() && W().img_Mon_VOn->isHidden() && !W().tmrMonitor->isActive();
+    };
     W().btn_Mon_StartStop->click();
     ExpectRunning();
+    // Another page's tab does not answer while the monitor runs.
+    QTabBar *tabs = W().pclMain->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(W().pclMain->indexOf(W().tabshtMain)).center());
+    EXPECT_EQ(W().pclMain->currentWidget(), W().tabshtMonitor);
     ASSERT_TRUE(WaitForCycle(6));
+    EXPECT_EQ(reading, Panel.Frames.size());
+    EXPECT_FALSE(W().img_Mon_VOn->isHidden()) << "waiting for the next cycle";
+    EXPECT_TRUE(W().img_Mon_VRead->isHidden());
     W().btn_Mon_StartStop->click();
     ExpectStopped();
 
