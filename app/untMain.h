@@ -280,6 +280,8 @@ public:
     TConfigID ConfigID;
     QString OldCellText;
     std::array<TMultiGrid *, 4> PermissionGrids{};
+    // The loop-type column of mgdBusesSettings (and its permission column).
+    static constexpr int BusTypeColumn = 4;
     std::array<std::unique_ptr<QStringList>, 3> BusTypeLists;
     std::unique_ptr<QStringList> VerifyRequests;
     std::unique_ptr<QStringList> VerifyData;

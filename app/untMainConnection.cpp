@@ -30,18 +30,13 @@ using namespace form;
 namespace {
 
 const QString ConnectFailed = QStringLiteral("Ошибка подключения. Связь с прибором не установлена");
-// The loop-type column of mgdBusesSettings.
-constexpr int BusTypeColumn = 4;
 // Images of mnuConnection_Connect in imlMainMenu.
 constexpr int ConnectImage = 8;
 constexpr int DisconnectImage = 9;
 // How often a lost port is looked at again while an exchange still runs.
 constexpr int LostPortRetryMs = 100;
 
-QString Hex2(int value)
-{
-    return TDGridsData::Hex2(value);
-}
+using platform::Hex2;
 
 // Busy while the connect sequence proves the link; cleared however it ends.
 struct TBusyFlag

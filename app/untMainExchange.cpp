@@ -34,8 +34,6 @@ const QString KeysLeftOffNote = QStringLiteral("Выходы ключей при
 namespace {
 
 constexpr int LoopCount = 12;
-// Column of the loop type in mgdBusesSettings.
-constexpr int BusTypeColumn = 4;
 // Grid Tags of the settings grids handled by the whole-configuration
 // exchange, 0 to 9.
 constexpr int ConfigGridCount = 10;

@@ -131,10 +131,7 @@ bool IsHexText(const QString &text)
     return true;
 }
 
-QString Hex2(int value)
-{
-    return platform::IntToHex(value, 2);
-}
+using platform::Hex2;
 
 // One section of a file, as read and checked, before it is applied.
 struct TFileSection

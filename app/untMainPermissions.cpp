@@ -34,18 +34,13 @@ constexpr int LoopTitleWidth = 140;
 constexpr int LoopColumnWidth = 84;
 constexpr int KeyTitleWidth = 140;
 constexpr int KeyColumnWidth = 96;
-// The loop-type column of mgdBusesSettings and its permission column.
-constexpr int BusTypeColumn = 4;
 // The formula permission of the keys.
 constexpr int FormulaPermissionColumn = 6;
 // Rows of mgdSpecialKeysPermission whose keys have a formula (light, sound,
 // transmission).
 constexpr int SpecialKeysWithFormula = 3;
 
-QString Hex2(int value)
-{
-    return TDGridsData::Hex2(value);
-}
+using platform::Hex2;
 
 bool IsPermissionRecord(const QString &text)
 {

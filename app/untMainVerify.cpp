@@ -18,8 +18,6 @@
 namespace {
 
 constexpr int LoopCount = 12;
-// Column of the loop type in mgdBusesSettings.
-constexpr int BusTypeColumn = 4;
 // Loop-type bits of a loop's type byte.
 constexpr int BusTypeMask = 0x30;
 // Bit of a key's state byte that tells its output is disconnected.

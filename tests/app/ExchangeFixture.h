@@ -121,6 +121,15 @@ public:
     }
 
     // The messages shown, for failure output.
+    // A fresh start for one case of a table: no messages, frames or faults.
+    void NextCase()
+    {
+        Ui().Reset();
+        Panel.Frames.clear();
+        Panel.Faults.clear();
+        Panel.OnFrame = nullptr;
+    }
+
     std::string Shown() { return Ui().Messages.join(QLatin1Char('|')).toStdString(); }
 
     // What every ending leaves.

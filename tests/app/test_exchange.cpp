@@ -188,10 +188,7 @@ TEST_F(WholeExchange, ReadFailures)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Ui().Reset();
-        Panel.Frames.clear();
-        Panel.Faults.clear();
-        Panel.OnFrame = nullptr;
+        NextCase();
         W().memDescription->setPlainText(QStringLiteral("old"));
         c.arrange(*this);
         W().btnRead->click();
@@ -346,10 +343,7 @@ TEST_F(WholeExchange, WriteFailuresSwitchTheKeysOnAgain)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Ui().Reset();
-        Panel.Frames.clear();
-        Panel.Faults.clear();
-        Panel.OnFrame = nullptr;
+        NextCase();
         c.arrange(*this);
         W().btnWrite->click();
         EXPECT_EQ(Ui().Messages, c.messages) << Shown();

@@ -191,10 +191,7 @@ TEST_F(PageExchange, PageWriteFailures)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Ui().Reset();
-        Panel.Frames.clear();
-        Panel.Faults.clear();
-        Panel.OnFrame = nullptr;
+        NextCase();
         c.arrange(*this);
         ShowPage(c.tag);
         W().spdbtnWriteTable->click();
