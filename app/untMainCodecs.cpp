@@ -13,8 +13,8 @@
 
 #include <vector>
 
-#include "app/texts/untMainTexts.h"
-#include "app/texts/untPanelText.h"
+#include "texts/untMainTexts.h"
+#include "texts/untPanelText.h"
 #include "grid/Tmultigrid.h"
 #include "platform/Cp1251.h"
 #include "platform/Exceptions.h"

@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "app/Edition.h"
-#include "app/texts/untMainTexts.h"
+#include "texts/untMainTexts.h"
 #include "dialogs/untProgress.h"
 #include "dialogs/untSuccess.h"
 #include "grid/Tmultigrid.h"

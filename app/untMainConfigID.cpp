@@ -14,8 +14,8 @@
 #include <functional>
 
 #include "app/Edition.h"
-#include "app/texts/untMainTexts.h"
-#include "app/texts/untPanelText.h"
+#include "texts/untMainTexts.h"
+#include "texts/untPanelText.h"
 #include "link/untConnection.h"
 #include "platform/Application.h"
 #include "platform/Cp1251TextFilter.h"

@@ -11,7 +11,7 @@
 
 #include "app/Edition.h"
 #include "app/FormBuilder.h"
-#include "app/texts/untMainTexts.h"
+#include "texts/untMainTexts.h"
 #include "dialogs/untProgress.h"
 #include "grid/Tmultigrid.h"
 #include "link/untConnection.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/Edition.h"
-#include "app/texts/untMainTexts.h"
+#include "texts/untMainTexts.h"
 #include "dialogs/untProgress.h"
 #include "dialogs/untRewrite.h"
 #include "dialogs/untSuccess.h"

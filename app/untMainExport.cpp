@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "app/texts/untMainTexts.h"
+#include "texts/untMainTexts.h"
 #include "dialogs/untAbout.h"
 #include "formulas/untFGridsData.h"
 #include "grid/Tmultigrid.h"

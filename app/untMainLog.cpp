@@ -9,8 +9,8 @@
 #include <QPushButton>
 
 #include "app/FormBuilder.h"
-#include "app/texts/untEventTable.h"
-#include "app/texts/untMainTexts.h"
+#include "texts/untEventTable.h"
+#include "texts/untMainTexts.h"
 #include "dialogs/untProgress.h"
 #include "grid/Tmultigrid.h"
 #include "link/untConnection.h"

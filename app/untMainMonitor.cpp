@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/FormBuilder.h"
-#include "app/texts/untMainTexts.h"
+#include "texts/untMainTexts.h"
 #include "grid/Tmultigrid.h"
 #include "link/untConnection.h"
 #include "platform/Application.h"

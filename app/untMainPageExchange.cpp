@@ -4,7 +4,7 @@
 
 #include <QLabel>
 
-#include "app/texts/untMainTexts.h"
+#include "texts/untMainTexts.h"
 #include "dialogs/untProgress.h"
 #include "dialogs/untSuccess.h"
 #include "formulas/untFGridsData.h"

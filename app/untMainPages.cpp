@@ -19,7 +19,7 @@
 #include <algorithm>
 
 #include "app/Edition.h"
-#include "app/texts/untMainTexts.h"
+#include "texts/untMainTexts.h"
 #include "app/untPageControl.h"
 #include "dialogs/untAbout.h"
 #include "grid/Tmultigrid.h"

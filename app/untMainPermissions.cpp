@@ -6,7 +6,7 @@
 
 #include "app/Edition.h"
 #include "app/FormBuilder.h"
-#include "app/texts/untMainTexts.h"
+#include "texts/untMainTexts.h"
 #include "dialogs/untProgress.h"
 #include "dialogs/untSuccess.h"
 #include "grid/Tmultigrid.h"

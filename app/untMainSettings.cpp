@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/texts/untMainTexts.h"
+#include "texts/untMainTexts.h"
 #include "grid/Tmultigrid.h"
 #include "link/untConnection.h"
 #include "model/untBus.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/texts/untMainTexts.h"
+#include "texts/untMainTexts.h"
 #include "dialogs/untProgress.h"
 #include "grid/Tmultigrid.h"
 #include "link/untConnection.h"

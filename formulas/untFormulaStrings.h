@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QStringView>
 
-#include "app/texts/untMainTexts.h"
+#include "texts/untMainTexts.h"
 #include "model/untFormulaCodes.h"
 #include "model/untZulenTypes.h"
 

@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/texts/untMainTexts.h"
-#include "app/texts/untPanelText.h"
+#include "texts/untMainTexts.h"
+#include "texts/untPanelText.h"
 #include "app/untMain.h"
 #include "dialogs/untProgress.h"
 #include "dialogs/untRewrite.h"

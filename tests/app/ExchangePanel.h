@@ -6,8 +6,8 @@
 #include <QString>
 #include <functional>
 
-#include "app/texts/untMainTexts.h"
-#include "app/texts/untPanelText.h"
+#include "texts/untMainTexts.h"
+#include "texts/untPanelText.h"
 #include "support/FakePanel.h"
 
 namespace ExchangePanel {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "EditsFixture.h"
-#include "app/texts/untMainTexts.h"
+#include "texts/untMainTexts.h"
 #include "link/untReplyCapture.h"
 #include "tables/untDGridsData.h"
 #include "formulas/untFGridsData.h"

@@ -11,8 +11,8 @@
 #include <tuple>
 #include <vector>
 
-#include "app/texts/untMainTexts.h"
-#include "app/texts/untPanelText.h"
+#include "texts/untMainTexts.h"
+#include "texts/untPanelText.h"
 #include "app/untMain.h"
 #include "grid/Tmultigrid.h"
 #include "link/untConnection.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/texts/untMainTexts.h"
+#include "texts/untMainTexts.h"
 #include "app/untMain.h"
 #include "dialogs/untProgress.h"
 #include "dialogs/untSuccess.h"

@@ -20,8 +20,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/texts/untMainTexts.h"
-#include "app/texts/untPanelText.h"
+#include "texts/untMainTexts.h"
+#include "texts/untPanelText.h"
 #include "app/untMain.h"
 #include "link/untConnection.h"
 #include "link/untReplyCapture.h"

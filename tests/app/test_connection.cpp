@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/texts/untMainTexts.h"
+#include "texts/untMainTexts.h"
 #include "app/untMain.h"
 #include "dialogs/untProgress.h"
 #include "grid/Tmultigrid.h"

@@ -6,8 +6,8 @@
 #include <deque>
 #include <vector>
 
-#include "app/texts/untEventTable.h"
-#include "app/texts/untMainTexts.h"
+#include "texts/untEventTable.h"
+#include "texts/untMainTexts.h"
 #include "app/untMain.h"
 #include "dialogs/untProgress.h"
 #include "grid/Tmultigrid.h"

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "app/texts/untMainTexts.h"
+#include "texts/untMainTexts.h"
 #include "app/untMain.h"
 #include "formulas/untFGridsData.h"
 #include "grid/Tmultigrid.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "FormsFixture.h"
-#include "app/texts/untMainTexts.h"
+#include "texts/untMainTexts.h"
 #include "app/untMain.h"
 #include "dialogs/untProgress.h"
 #include "formulas/untFGridsData.h"

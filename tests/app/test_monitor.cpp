@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 
-#include "app/texts/untMainTexts.h"
+#include "texts/untMainTexts.h"
 #include "app/untMain.h"
 #include "grid/Tmultigrid.h"
 #include "link/untConnection.h"

@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "FormsFixture.h"
-#include "app/texts/untMainTexts.h"
+#include "texts/untMainTexts.h"
 #include "app/untMain.h"
 #include "app/untPageControl.h"
 #include "dialogs/untAbout.h"

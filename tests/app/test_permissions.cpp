@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/texts/untMainTexts.h"
+#include "texts/untMainTexts.h"
 #include "app/untMain.h"
 #include "dialogs/untProgress.h"
 #include "dialogs/untSuccess.h"

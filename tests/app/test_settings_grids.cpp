@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FormsFixture.h"
-#include "app/texts/untMainTexts.h"
+#include "texts/untMainTexts.h"
 #include "app/untMain.h"
 #include "grid/Tmultigrid.h"
 #include "link/untConnection.h"

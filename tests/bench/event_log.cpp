@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include "app/texts/untMainTexts.h"
+#include "texts/untMainTexts.h"
 #include "app/untMain.h"
 #include "grid/Tmultigrid.h"
 #include "link/untConnection.h"

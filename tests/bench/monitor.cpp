@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include "app/texts/untMainTexts.h"
+#include "texts/untMainTexts.h"
 #include "app/untMain.h"
 #include "link/untConnection.h"
 #include "support/FakePanel.h"

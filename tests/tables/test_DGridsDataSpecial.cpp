@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/texts/untMainTexts.h"
+#include "texts/untMainTexts.h"
 #include "dialogs/untProgress.h"
 #include "formulas/untFGridsData.h"
 #include "formulas/untFormulaStrings.h"

@@ -1,7 +1,7 @@
 // The main window's text tables and codes.
 #include <gtest/gtest.h>
 
-#include "app/texts/untMainTexts.h"
+#include "texts/untMainTexts.h"
 
 namespace {
 

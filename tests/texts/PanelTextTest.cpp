@@ -1,7 +1,7 @@
 // The panel's display character code.
 #include <gtest/gtest.h>
 
-#include "app/texts/untPanelText.h"
+#include "texts/untPanelText.h"
 #include "platform/Exceptions.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/texts/untPanelText.h"
+#include "texts/untPanelText.h"
 
 #include <QHash>
 #include <array>

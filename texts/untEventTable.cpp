@@ -1,4 +1,4 @@
-#include "app/texts/untEventTable.h"
+#include "texts/untEventTable.h"
 
 #include "platform/Colors.h"
 

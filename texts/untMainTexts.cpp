@@ -1,4 +1,4 @@
-#include "app/texts/untMainTexts.h"
+#include "texts/untMainTexts.h"
 
 #include <initializer_list>
 #include <utility>
