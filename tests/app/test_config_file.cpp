@@ -30,6 +30,7 @@
 #include "platform/Cp1251.h"
 #include "platform/LimitedTextEdit.h"
 #include "support/FakePanel.h"
+#include "support/FileSizeLimit.h"
 #include "support/UiRecorder.h"
 
 inline void PrintTo(const QString &s, std::ostream *os)
@@ -524,6 +525,53 @@ TEST_F(ConfigFile, FailedSaveKeepsTheOldFile)
     EXPECT_TRUE(Ui().Messages.isEmpty());
     EXPECT_FALSE(W().SaveFailed);
     EXPECT_TRUE(Bytes(existing).startsWith(Rec(Magic)));
+}
+
+// A full disk shows only when the buffered records reach the file: a limit
+// that cuts the file early and one that cuts only its last bytes.
+TEST_F(ConfigFile, SaveOnAFullDiskKeepsTheOldFile)
+{
+    const QString path = Path(QStringLiteral("object.d4c"));
+    W().memDescription->setPlainText(QStringLiteral("Первая"));
+    Save(path);
+    ASSERT_TRUE(Ui().Messages.isEmpty());
+    const QByteArray old = Bytes(path);
+    ASSERT_GT(old.size(), 2000);
+    const QString label = W().lblFile->text();
+    // A description of the same length: the new file is as long as the old.
+    W().memDescription->setPlainText(QStringLiteral("Вторая"));
+
+    for (const qsizetype limit : {qsizetype(2000), old.size() - 8}) {
+        SCOPED_TRACE(limit);
+        Ui().Reset();
+        // An identifier the save would stamp anew (the developer edition).
+        W().ConfigID.Dates.fill(QStringLiteral("07"));
+        W().ShowConfigID(W().ConfigID);
+        const TfrmMain::TConfigID id = W().ConfigID;
+        const QString shownDates = W().lblConfigID_Dates->text();
+        {
+            const TFileSizeLimit full(static_cast<rlim_t>(limit));
+            ASSERT_TRUE(full.Active());
+            Save(path);
+        }
+        EXPECT_EQ(Ui().Messages, QStringList{CannotSave});
+        EXPECT_TRUE(W().SaveFailed);
+        EXPECT_EQ(Bytes(path), old);
+        EXPECT_EQ(W().lblFile->text(), label);
+        EXPECT_EQ(W().ConfigID.Dates, id.Dates);
+        EXPECT_EQ(W().ConfigID.FileName, id.FileName);
+        EXPECT_EQ(W().lblConfigID_Dates->text(), shownDates);
+        EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("object.d4c")})
+            << "no temporary file left behind";
+    }
+
+    // With room again the save goes through.
+    Ui().Reset();
+    Save(path);
+    EXPECT_TRUE(Ui().Messages.isEmpty());
+    EXPECT_FALSE(W().SaveFailed);
+    EXPECT_NE(Bytes(path), old);
+    EXPECT_EQ(Records(Bytes(path)).last(), QStringLiteral("E"));
 }
 
 // ---- Port and speed, the other edition's files, grids files do not hold -----
