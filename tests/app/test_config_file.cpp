@@ -638,6 +638,50 @@ TEST_F(ConfigFile, OtherEditionsFileOpens)
     EXPECT_EQ(again.at(again.indexOf(QStringLiteral("T")) + 1), QStringLiteral("Первая строка\r\nВторая строка"));
 }
 
+// A description longer than the memo's limit comes in cut to the limit, a
+// line break counting as two and never kept half.
+TEST_F(ConfigFile, LongDescriptionOpensCutToTheLimit)
+{
+    const QString ya(1, QChar(u'Я'));
+    struct Case { const char *what; QString stored; QString shown; };
+    const Case cases[] = {
+        {"one character over", QString(1001, QLatin1Char('a')), QString(1000, QLatin1Char('a'))},
+        {"the longest record", ya.repeated(1007), ya.repeated(1000)},
+        {"cut after a line break", ya.repeated(998) + QStringLiteral("\r\nbbbbb"), ya.repeated(998) + QStringLiteral("\n")},
+        {"cut through a line break", ya.repeated(999) + QStringLiteral("\r\nb"), ya.repeated(999)},
+    };
+    static QStringList warnings;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Ui().Reset();
+        QStringList file = OtherEditionFile();
+        file[file.indexOf(QStringLiteral("T")) + 1] = c.stored;
+        const QString path = Path(QStringLiteral("long.d4c"));
+        Write(path, Recs(file));
+
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &, const QString &text) {
+                if (type != QtDebugMsg && type != QtInfoMsg)
+                    warnings << text;
+            });
+        Open(path);
+        qInstallMessageHandler(previous);
+        ASSERT_TRUE(Ui().Messages.isEmpty()) << Ui().Messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(warnings, QStringList());
+        EXPECT_EQ(W().memDescription->toPlainText(), c.shown);
+        const QString length = QString::number(platform::TLimitedTextEdit::TextLength(c.shown));
+        EXPECT_EQ(W().sttxtSymbolsCount->text(), length);
+
+        // A save keeps what the memo holds.
+        Save(Path(QStringLiteral("again.d4c")));
+        const QStringList again = Records(Bytes(Path(QStringLiteral("again.d4c"))));
+        QString saved = c.shown;
+        saved.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        EXPECT_EQ(again.at(again.indexOf(QStringLiteral("T")) + 1), saved);
+    }
+}
+
 TEST_F(ConfigFile, OpeningWhileConnectedKeepsPortAndSpeed)
 {
     FakePanel panel;
