@@ -424,8 +424,7 @@ void TfrmMain::btnReadClick(QObject *Sender)
         QStringList{QStringLiteral("Считано с прибора"),
                     QStringLiteral("Версия АО: ") + sttxtHardwareVersion->text(),
                     QStringLiteral("Версия ПО: ") + sttxtSoftwareVersion->text(),
-                    QLocale::system().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-                        + platform::FormatDateTime(QStringLiteral("tt"), platform::FromQDateTime(now))}
+                    platform::DateAndTimeToStr(platform::FromQDateTime(now))}
             .join(QLatin1Char('\n')));
 
     SetWriteLocked(CheckFormulaArguments(true));

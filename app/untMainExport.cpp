@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QDateTime>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <algorithm>
 #include <functional>
@@ -97,9 +96,8 @@ void WriteHead(TPageWriter &page, const TfrmMain &w, const QDateTime &now)
     page.Line(QStringLiteral("<BODY>"));
     page.Line(QStringLiteral("<H2>Конфигурация прибора</H2>"));
     page.Line(QStringLiteral("<H2>") + title + QStringLiteral("</H2>"));
-    const QString stamp = QLocale::system().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-                          + platform::FormatDateTime(QStringLiteral("tt"), platform::FromQDateTime(now));
-    page.Line(QStringLiteral("<H3>") + Esc(stamp) + QStringLiteral("</H3><BR>"));
+    page.Line(QStringLiteral("<H3>") + Esc(platform::DateAndTimeToStr(platform::FromQDateTime(now)))
+              + QStringLiteral("</H3><BR>"));
     page.Line(QStringLiteral("<H4>Версия аппаратного обеспечения: ") + Esc(VersionText(w.sttxtHardwareVersion))
               + QStringLiteral("</H4>"));
     page.Line(QStringLiteral("<H4>Версия программного обеспечения: ") + Esc(VersionText(w.sttxtSoftwareVersion))

@@ -430,7 +430,10 @@ void TfrmMain::btnSaveClick(QObject *)
                 const TKey *key = Zulen->GetKey(k);
                 written = put(QStringLiteral("F")) && put(Hex2(key->Index)) && put(key->Tokens) && put(key->Args);
             }
-            written = written && put(QStringLiteral("E")) && file.commit();
+            // Records are buffered: a full disk or a file-size limit shows
+            // only when the buffer is flushed, and the file must not replace
+            // the old one then.
+            written = written && put(QStringLiteral("E")) && file.flush() && file.commit();
         }
     } catch (const platform::Exception &) {
         written = false;

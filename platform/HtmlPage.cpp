@@ -28,7 +28,9 @@ bool SaveHtmlPage(const QString &path, const QString &page)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size()) {
+    // A small page stays in the file's buffer until flushed: its write errors
+    // show only then.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace platform {
 
@@ -34,19 +35,25 @@ void TLimitedTextEdit::Trim(int position, int added)
     int excess = TextLength() - FMaxLength;
     if (excess <= 0)
         return;
-    FTrimming = true;
-    // Drop the end of what was just inserted until the text fits.
-    QTextCursor cursor(document());
-    int end = position + added;
-    while (excess > 0 && end > position) {
-        cursor.setPosition(end - 1);
-        cursor.setPosition(end, QTextCursor::KeepAnchor);
-        const QString removed = cursor.selectedText();
-        cursor.removeSelectedText();
-        // A paragraph separator stands for a line break.
-        excess -= (removed == QString(QChar::ParagraphSeparator)) ? 2 : 1;
-        --end;
+    // A change that replaces the whole text (setPlainText) counts the
+    // document's closing paragraph separator among the added characters:
+    // the inserted range ends at the last position a cursor can take.
+    const QString text = toPlainText();
+    const int end = std::min(position + added, static_cast<int>(text.size()));
+    // Drop the end of what was just inserted until the text fits, a line
+    // break counting as two.
+    int start = end;
+    while (excess > 0 && start > position) {
+        --start;
+        excess -= text.at(start) == QLatin1Char('\n') ? 2 : 1;
     }
+    if (start == end)
+        return;
+    FTrimming = true;
+    QTextCursor cursor(document());
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
     FTrimming = false;
 }
 

@@ -521,6 +521,11 @@ QString TimeToStr(TDateTime value)
     return FormatDateTime(LongTimeFormat, value);
 }
 
+QString DateAndTimeToStr(TDateTime value)
+{
+    return DateToStr(value) + QLatin1Char(' ') + TimeToStr(value);
+}
+
 namespace {
 
 // Reads the numbers of a date or time text: blanks around it, numbers

@@ -75,6 +75,9 @@ inline const QString LongTimeFormat = QStringLiteral("h:nn:ss");
 // A date in ShortDateFormat, a time of day in LongTimeFormat.
 QString DateToStr(TDateTime value);
 QString TimeToStr(TDateTime value);
+// A moment as the program shows and writes it: DateToStr, one blank and
+// TimeToStr (the time is written at midnight too).
+QString DateAndTimeToStr(TDateTime value);
 
 // Parse a date or time written in the given format, reading the fields in the
 // format's own order with the system's separators (or the format's literal

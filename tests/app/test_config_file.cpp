@@ -30,6 +30,7 @@
 #include "platform/Cp1251.h"
 #include "platform/LimitedTextEdit.h"
 #include "support/FakePanel.h"
+#include "support/FileSizeLimit.h"
 #include "support/UiRecorder.h"
 
 inline void PrintTo(const QString &s, std::ostream *os)
@@ -526,6 +527,53 @@ TEST_F(ConfigFile, FailedSaveKeepsTheOldFile)
     EXPECT_TRUE(Bytes(existing).startsWith(Rec(Magic)));
 }
 
+// A full disk shows only when the buffered records reach the file: a limit
+// that cuts the file early and one that cuts only its last bytes.
+TEST_F(ConfigFile, SaveOnAFullDiskKeepsTheOldFile)
+{
+    const QString path = Path(QStringLiteral("object.d4c"));
+    W().memDescription->setPlainText(QStringLiteral("Первая"));
+    Save(path);
+    ASSERT_TRUE(Ui().Messages.isEmpty());
+    const QByteArray old = Bytes(path);
+    ASSERT_GT(old.size(), 2000);
+    const QString label = W().lblFile->text();
+    // A description of the same length: the new file is as long as the old.
+    W().memDescription->setPlainText(QStringLiteral("Вторая"));
+
+    for (const qsizetype limit : {qsizetype(2000), old.size() - 8}) {
+        SCOPED_TRACE(limit);
+        Ui().Reset();
+        // An identifier the save would stamp anew (the developer edition).
+        W().ConfigID.Dates.fill(QStringLiteral("07"));
+        W().ShowConfigID(W().ConfigID);
+        const TfrmMain::TConfigID id = W().ConfigID;
+        const QString shownDates = W().lblConfigID_Dates->text();
+        {
+            const TFileSizeLimit full(static_cast<rlim_t>(limit));
+            ASSERT_TRUE(full.Active());
+            Save(path);
+        }
+        EXPECT_EQ(Ui().Messages, QStringList{CannotSave});
+        EXPECT_TRUE(W().SaveFailed);
+        EXPECT_EQ(Bytes(path), old);
+        EXPECT_EQ(W().lblFile->text(), label);
+        EXPECT_EQ(W().ConfigID.Dates, id.Dates);
+        EXPECT_EQ(W().ConfigID.FileName, id.FileName);
+        EXPECT_EQ(W().lblConfigID_Dates->text(), shownDates);
+        EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("object.d4c")})
+            << "no temporary file left behind";
+    }
+
+    // With room again the save goes through.
+    Ui().Reset();
+    Save(path);
+    EXPECT_TRUE(Ui().Messages.isEmpty());
+    EXPECT_FALSE(W().SaveFailed);
+    EXPECT_NE(Bytes(path), old);
+    EXPECT_EQ(Records(Bytes(path)).last(), QStringLiteral("E"));
+}
+
 // ---- Port and speed, the other edition's files, grids files do not hold -----
 
 // A small file as the other edition writes it: the developer edition stamps
@@ -588,6 +636,50 @@ TEST_F(ConfigFile, OtherEditionsFileOpens)
     Save(Path(QStringLiteral("again.d4c")));
     const QStringList again = Records(Bytes(Path(QStringLiteral("again.d4c"))));
     EXPECT_EQ(again.at(again.indexOf(QStringLiteral("T")) + 1), QStringLiteral("Первая строка\r\nВторая строка"));
+}
+
+// A description longer than the memo's limit comes in cut to the limit, a
+// line break counting as two and never kept half.
+TEST_F(ConfigFile, LongDescriptionOpensCutToTheLimit)
+{
+    const QString ya(1, QChar(u'Я'));
+    struct Case { const char *what; QString stored; QString shown; };
+    const Case cases[] = {
+        {"one character over", QString(1001, QLatin1Char('a')), QString(1000, QLatin1Char('a'))},
+        {"the longest record", ya.repeated(1007), ya.repeated(1000)},
+        {"cut after a line break", ya.repeated(998) + QStringLiteral("\r\nbbbbb"), ya.repeated(998) + QStringLiteral("\n")},
+        {"cut through a line break", ya.repeated(999) + QStringLiteral("\r\nb"), ya.repeated(999)},
+    };
+    static QStringList warnings;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Ui().Reset();
+        QStringList file = OtherEditionFile();
+        file[file.indexOf(QStringLiteral("T")) + 1] = c.stored;
+        const QString path = Path(QStringLiteral("long.d4c"));
+        Write(path, Recs(file));
+
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &, const QString &text) {
+                if (type != QtDebugMsg && type != QtInfoMsg)
+                    warnings << text;
+            });
+        Open(path);
+        qInstallMessageHandler(previous);
+        ASSERT_TRUE(Ui().Messages.isEmpty()) << Ui().Messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(warnings, QStringList());
+        EXPECT_EQ(W().memDescription->toPlainText(), c.shown);
+        const QString length = QString::number(platform::TLimitedTextEdit::TextLength(c.shown));
+        EXPECT_EQ(W().sttxtSymbolsCount->text(), length);
+
+        // A save keeps what the memo holds.
+        Save(Path(QStringLiteral("again.d4c")));
+        const QStringList again = Records(Bytes(Path(QStringLiteral("again.d4c"))));
+        QString saved = c.shown;
+        saved.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        EXPECT_EQ(again.at(again.indexOf(QStringLiteral("T")) + 1), saved);
+    }
 }
 
 TEST_F(ConfigFile, OpeningWhileConnectedKeepsPortAndSpeed)

@@ -4,10 +4,12 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "texts/untMainTexts.h"
@@ -19,6 +21,7 @@
 #include "platform/LimitedTextEdit.h"
 #include "platform/UiHooks.h"
 #include "support/FakePanel.h"
+#include "support/FileSizeLimit.h"
 #include "support/UiRecorder.h"
 #include "tables/untDGridsData.h"
 #include "FormsFixture.h"
@@ -310,6 +313,45 @@ TEST_F(Export, EventLogPageOfAReadLog)
     EXPECT_EQ(empty[21], QStringLiteral("<H4>Количество событий: </H4><BR>"));
     EXPECT_EQ(empty[24], QStringLiteral("</TR>"));
     EXPECT_EQ(empty[25], QStringLiteral("</TABLE><BR><BR>"));
+}
+
+// A page that a full disk cuts, early or only in its last bytes, does not
+// replace the old file and is not opened.
+TEST_F(Export, PagesOnAFullDiskKeepTheOldFile)
+{
+    ASSERT_NE(W().btnExportLog, nullptr);
+    struct Page { const char *what; QPushButton *button; };
+    const Page pages[] = {{"configuration", W().btnExport}, {"event log", W().btnExportLog}};
+    for (const Page &page : pages) {
+        SCOPED_TRACE(page.what);
+        Ui().Reset();
+        ExportThrough([&page] { page.button->click(); }, Path);
+        ASSERT_TRUE(Ui().Messages.isEmpty());
+        const qsizetype size = QFileInfo(Path).size();
+        ASSERT_GT(size, 1000);
+        {
+            QFile old(Path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            old.write("the old page");
+        }
+        for (const qsizetype limit : {std::min<qsizetype>(2000, size / 2), size - 8}) {
+            SCOPED_TRACE(limit);
+            Ui().Reset();
+            Ui().FileAnswers.push_back(Path);
+            {
+                const TFileSizeLimit full(static_cast<rlim_t>(limit));
+                ASSERT_TRUE(full.Active());
+                page.button->click();
+            }
+            EXPECT_EQ(Ui().Messages, QStringList{QStringLiteral("Не возможно сохранить файл.")});
+            EXPECT_TRUE(Ui().OpenedDocuments.isEmpty());
+            QFile file(Path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), QByteArray("the old page"));
+            EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("page.html")})
+                << "no temporary file left behind";
+        }
+    }
 }
 
 } // namespace
