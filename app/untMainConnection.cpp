@@ -83,7 +83,13 @@ void TfrmMain::BuildConnectionControls()
     };
     sttxtFPortDisc = notice(tabshtFormulas, "sttxtFPortDisc", 6, 446);
     sttxtDPortDisc = notice(spdbtnReadTable ? spdbtnReadTable->parentWidget() : tabshtBusesSettings, "sttxtDPortDisc", 6, 446);
-    sttxtLPortDisc = notice(tabshtLog, "sttxtLPortDisc", 240, 442);
+    // On the event-log page the read button stays, disabled: the notice
+    // stands centred above it, in the row of the event count.
+    sttxtLPortDisc = notice(tabshtLog, "sttxtLPortDisc", 236, 393);
+    if (sttxtLPortDisc) {
+        sttxtLPortDisc->resize(200, 17);
+        sttxtLPortDisc->setAlignment(Qt::AlignCenter);
+    }
     sttxtPPortDisc = notice(tabshtBusesPermission, "sttxtPPortDisc", 6, 446);
 
     BindHandler(btnConnect, &QPushButton::clicked, &TfrmMain::btnConnectClick);

@@ -244,14 +244,16 @@ void TfrmMain::BuildMainPage()
 void TfrmMain::BuildOtherPages()
 {
     // "Уровни": the levels grid (filled by the settings grids' set-up) and
-    // the default levels button.
+    // the default levels button. The table read and write buttons, or the
+    // "Отключено" notice, come to the page's lower left corner with the page
+    // change: the page's own buttons stand right of them.
     mgdBusesLevels = Named(new TMultiGrid(tabshtBusesLevels), "mgdBusesLevels");
     mgdBusesLevels->setGeometry(4, 4, 766, 430);
     btnDefaultLvls = MakeButton(tabshtBusesLevels, "btnDefaultLvls", QStringLiteral("По умолчанию"),
-                                QStringLiteral("Загрузить уровни по умолчанию"), 4, 440, 110, 25);
+                                QStringLiteral("Загрузить уровни по умолчанию"), 84, 440, 110, 25);
     btnMemorizeBus = MakeButton(tabshtBusesLevels, "btnMemorizeBus", QStringLiteral("Запомнить шлейф"),
                                 QStringLiteral("Запомнить текущий уровень выбранного пожарного шлейфа в качестве нормы"),
-                                120, 440, 130, 25);
+                                200, 440, 130, 25);
     btnMemorizeBus->setEnabled(false);
 
     // "Журнал событий": clearing the panel's log.

@@ -59,7 +59,7 @@ void TfrmMain::BuildFormulaPage()
 
     pnlFormulas = new QWidget(tabshtFormulas);
     pnlFormulas->setObjectName(QStringLiteral("pnlFormulas"));
-    pnlFormulas->setGeometry(4, 356, 766, 76);
+    pnlFormulas->setGeometry(4, 356, 766, 44);
     platform::SetTag(pnlFormulas, 0);
 
     // The token buttons and the editing buttons.

@@ -327,98 +327,110 @@ void TfrmMain::BuildGridHeadings(TMultiGrid *grid, const QStringList &titles)
     if (!grid)
         return;
     QWidget *parent = grid->parentWidget();
-    // One row of headings serves the grids that share a place.
-    const QString sharedName = QStringLiteral("hdr_") + QString::number(grid->x()) + QLatin1Char('_')
-                               + QString::number(grid->y()) + QLatin1Char('_') + QString::number(grid->width());
-    const bool anyTitle = std::any_of(titles.begin(), titles.end(), [](const QString &t) { return !t.isEmpty(); });
-    int top = grid->y();
-    int headingHeight = 0;
-    if (anyTitle) {
-        if (QWidget *shared = parent->findChild<QWidget *>(sharedName, Qt::FindDirectChildrenOnly)) {
-            headingHeight = shared->height();
-        } else {
-            // The largest size at which every title fits its column; broken
-            // words only where no size avoids them.
-            const int cols = grid->ColCount();
-            const int frame = grid->viewport()->x();
-            struct TPlaced { int x, w; };
-            std::vector<TPlaced> places;
-            int x = frame;
-            for (int c = 0; c < cols; ++c) {
-                const int w = grid->ColWidths(c);
-                places.push_back({x, w});
-                x += w + grid->GridLineWidth();
-            }
-            // The size at which the fewest words are broken, the largest of
-            // those, within the lines allowed.
-            int chosen = HeadingSmallest;
-            int fewest = -1;
-            for (int size = HeadingLargest; size >= HeadingSmallest; --size) {
-                QFont face = font();
-                face.setPixelSize(size);
-                const QFontMetrics metrics(face);
-                int breaks = 0;
-                int most = 1;
-                for (int c = 0; c < cols; ++c)
-                    most = std::max<int>(most, WrapTitle(titles.value(c), metrics, places[c].w - 2 * HeadingPadding - 2, breaks).size());
-                if (most <= HeadingMaxLines && (fewest < 0 || breaks < fewest)) {
-                    chosen = size;
-                    fewest = breaks;
-                }
-            }
-            QFont face = font();
-            face.setPixelSize(chosen);
-            const QFontMetrics metrics(face);
-            int lines = 1;
-            for (int c = 0; c < cols; ++c) {
-                int hyphen = 0;
-                lines = std::max<int>(lines, WrapTitle(titles.value(c), metrics, places[c].w - 2 * HeadingPadding - 2, hyphen).size());
-            }
-            headingHeight = lines * metrics.lineSpacing() + 2 * HeadingPadding + 6;
+    const int frame = grid->frameWidth();
+    const int cols = grid->ColCount();
 
-            auto *row = new QWidget(parent);
-            row->setObjectName(sharedName);
-            row->setGeometry(grid->x(), top, grid->width(), headingHeight);
-            row->setAttribute(Qt::WA_TransparentForMouseEvents);
-            for (int c = 0; c < cols; ++c) {
-                int hyphen = 0;
-                const QString title = titles.value(c);
-                auto *label = new QLabel(WrapTitle(title, metrics, places[c].w - 2 * HeadingPadding - 2, hyphen)
-                                             .join(QLatin1Char('\n')),
-                                         row);
-                label->setObjectName(QStringLiteral("hdr_") + grid->objectName() + QLatin1Char('_') + QString::number(c));
-                label->setFont(face);
-                label->setAlignment(Qt::AlignCenter);
-                label->setToolTip(title);
-                label->setMargin(HeadingPadding);
-                label->setStyleSheet(QStringLiteral(
-                    "QLabel { background-color: #F0F0F0; border: 1px solid #A0A0A0; }"));
-                // Neighbours share their border line, as the grid's cells do.
-                label->setGeometry(places[c].x - 1, 0, places[c].w + 2, headingHeight);
-                label->show();
-            }
-            row->show();
-        }
+    // Where the columns lie: from the grid's left frame on, each followed by
+    // its grid line.
+    struct TPlaced { int x, w; };
+    std::vector<TPlaced> places;
+    int columnsWidth = 0;
+    for (int c = 0; c < cols; ++c) {
+        const int w = grid->ColWidths(c);
+        places.push_back({frame + columnsWidth, w});
+        columnsWidth += w + grid->GridLineWidth();
     }
 
-    // The grid under its headings, tall enough for all its rows unless it
-    // scrolls; never into the buttons below.
+    // One row of headings serves the grids that share a place.
+    const QString sharedName = QStringLiteral("hdr_") + QString::number(grid->x()) + QLatin1Char('_')
+                               + QString::number(grid->y()) + QLatin1Char('_') + QString::number(columnsWidth);
+    const bool anyTitle = std::any_of(titles.begin(), titles.end(), [](const QString &t) { return !t.isEmpty(); });
+    QWidget *shared = anyTitle ? parent->findChild<QWidget *>(sharedName, Qt::FindDirectChildrenOnly) : nullptr;
+    const int top = grid->y();
+    int headingHeight = 0;
+    QFont face = font();
+    if (shared) {
+        headingHeight = shared->height();
+    } else if (anyTitle) {
+        // The size at which the fewest words are broken, the largest of
+        // those, within the lines allowed.
+        int chosen = HeadingSmallest;
+        int fewest = -1;
+        for (int size = HeadingLargest; size >= HeadingSmallest; --size) {
+            face.setPixelSize(size);
+            const QFontMetrics metrics(face);
+            int breaks = 0;
+            int most = 1;
+            for (int c = 0; c < cols; ++c)
+                most = std::max<int>(most, WrapTitle(titles.value(c), metrics, places[c].w - 2 * HeadingPadding - 2, breaks).size());
+            if (most <= HeadingMaxLines && (fewest < 0 || breaks < fewest)) {
+                chosen = size;
+                fewest = breaks;
+            }
+        }
+        face.setPixelSize(chosen);
+        const QFontMetrics metrics(face);
+        int lines = 1;
+        for (int c = 0; c < cols; ++c) {
+            int hyphen = 0;
+            lines = std::max<int>(lines, WrapTitle(titles.value(c), metrics, places[c].w - 2 * HeadingPadding - 2, hyphen).size());
+        }
+        headingHeight = lines * metrics.lineSpacing() + 2 * HeadingPadding + 6;
+    }
+
+    // The grid under its headings: as tall as its rows (a grid that scrolls
+    // no taller), never into the buttons below; as wide as its columns and,
+    // when its rows outgrow it, its scroll bar. So the frame ends where the
+    // headings do.
     int rowsHeight = 0;
     for (int r = 0; r < grid->RowCount(); ++r)
         rowsHeight += grid->RowHeights(r) + grid->GridLineWidth();
-    int height = grid->height();
-    if (grid->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
-        height = std::max(height, rowsHeight + 2 * grid->frameWidth());
+    const int fit = rowsHeight + 2 * frame;
+    const bool scrolls = grid->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+    int height = scrolls ? std::min(grid->height(), fit) : fit;
     QWidget *page = PageOf(pclMain, grid);
     const int topOnPage = page ? parent->mapTo(page, QPoint(0, top + headingHeight)).y() : top + headingHeight;
-    const int room = GridBottomLimit - topOnPage;
-    if (height > room)
-        height = room;
-    grid->setGeometry(grid->x(), top + headingHeight, grid->width(), height);
+    height = std::min(height, GridBottomLimit - topOnPage);
+    const int scrollBar = scrolls && fit > height ? grid->verticalScrollBar()->sizeHint().width() : 0;
+    const int width = columnsWidth + 2 * frame + scrollBar;
+    grid->setGeometry(grid->x(), top + headingHeight, width, height);
     // A group box round the grid grows with it.
     if (auto *box = qobject_cast<QGroupBox *>(parent))
         if (box->height() < grid->geometry().bottom() + 8)
             box->resize(box->width(), grid->geometry().bottom() + 8);
+
+    if (shared || !anyTitle)
+        return;
+    auto *row = new QWidget(parent);
+    row->setObjectName(sharedName);
+    row->setGeometry(grid->x(), top, width, headingHeight);
+    row->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const QFontMetrics metrics(face);
+    auto heading = [&](const QString &name, const QString &text, int x, int w) {
+        auto *label = new QLabel(text, row);
+        label->setObjectName(name);
+        label->setFont(face);
+        label->setAlignment(Qt::AlignCenter);
+        label->setMargin(HeadingPadding);
+        label->setStyleSheet(QStringLiteral("QLabel { background-color: #F0F0F0; border: 1px solid #A0A0A0; }"));
+        // Neighbours share their border line, as the grid's cells do.
+        label->setGeometry(x, 0, w, headingHeight);
+        label->show();
+        return label;
+    };
+    for (int c = 0; c < cols; ++c) {
+        int hyphen = 0;
+        const QString title = titles.value(c);
+        QLabel *label = heading(QStringLiteral("hdr_") + grid->objectName() + QLatin1Char('_') + QString::number(c),
+                                WrapTitle(title, metrics, places[c].w - 2 * HeadingPadding - 2, hyphen).join(QLatin1Char('\n')),
+                                places[c].x - 1, places[c].w + 2);
+        label->setToolTip(title);
+    }
+    // An empty heading over the scroll bar, out to the frame.
+    const int end = frame + columnsWidth;
+    if (scrollBar > 0)
+        heading(QStringLiteral("hdr_") + grid->objectName() + QStringLiteral("_corner"), QString(), end - 1, width - end + 1);
+    row->show();
 }
 
 void TfrmMain::FinishPages()
@@ -445,6 +457,18 @@ void TfrmMain::FinishPages()
         for (QPushButton *button : {btnCopySettingsT1toT2, btnCopySettingsT2toT1})
             if (button)
                 button->move(button->x(), mgdRM6Settings->geometry().bottom() + 6);
+
+    // The permission pages' "Да"/"Нет" buttons 2 pixels below their grids,
+    // which the headings have moved down: on the key page below the key
+    // grid shown.
+    if (mgdBusesPermission)
+        for (platform::TSpeedButton *button : PermissionButtons)
+            if (button && button->parentWidget() == mgdBusesPermission->parentWidget())
+                button->move(button->x(), mgdBusesPermission->geometry().bottom() + 3);
+    if (pnlKeysPermission)
+        for (TMultiGrid *grid : {mgdMainKeysPermission, mgdLogicKeysPermission, mgdSpecialKeysPermission})
+            if (grid && !grid->isHidden())
+                pnlKeysPermission->move(pnlKeysPermission->x(), grid->y() + grid->height() + 2);
 
     // A formula grid whose rows outgrow it scrolls down to its last row too.
     for (TMultiGrid *grid : {mgdMKFormulas, mgdLKFormulas, mgdSKFormulas})

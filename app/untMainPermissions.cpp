@@ -118,6 +118,7 @@ void TfrmMain::SetupPermissionGrids()
         grid->SetRowCount(grids[tag].rows);
         grid->SetFixedRows(0);
         grid->SetFixedCols(1);
+        grid->SetScrollBars(ssNone);   // every row and column shows
         grid->SetDefaultColWidth(tag == 0 ? 84 : 96);
         grid->SetColWidths(0, 140);
         for (int row = 0; row < grids[tag].rows; ++row) {

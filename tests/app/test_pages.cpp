@@ -1,5 +1,7 @@
 // Menus, page changes and help, the page tabs' reach, the column headings and
-// texts that fit their places, in both editions.
+// texts that fit their places, and controls that cover no other, in both
+// editions.
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -9,8 +11,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -21,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include "FormsFixture.h"
+#include "link/untConnection.h"
+#include "support/FakePanel.h"
 #include "texts/untMainTexts.h"
 #include "app/untMain.h"
 #include "app/untPageControl.h"
@@ -440,6 +446,8 @@ TEST_F(Pages, SettingsAndPermissionGridsShowTheirColumnTitlesAligned)
         SCOPED_TRACE(t.grid->objectName().toStdString());
         if (Pcl()->isTabVisible(Pcl()->indexOf(t.page)))
             ChoosePage(t.page);
+        const int viewportRight = t.grid->x() + t.grid->viewport()->x() + t.grid->viewport()->width();
+        QWidget *row = nullptr;
         for (int c = 0; c < t.grid->ColCount(); ++c) {
             if (t.titles[c].isEmpty())
                 continue;
@@ -463,6 +471,26 @@ TEST_F(Pages, SettingsAndPermissionGridsShowTheirColumnTitlesAligned)
             EXPECT_NEAR(labelLeft.x(), cellLeft.x(), 1);
             EXPECT_NEAR(label->width(), t.grid->ColWidths(c), 2);
             EXPECT_LE(labelLeft.y() + label->height(), t.grid->y() + 1) << "above the grid";
+            EXPECT_LE(labelLeft.x() + label->width(), viewportRight + 1) << "not over the scroll bar";
+            if (c == t.grid->ColCount() - 1)
+                EXPECT_NEAR(labelLeft.x() + label->width(), viewportRight, 1) << "the columns fill the grid";
+            row = label->parentWidget();
+        }
+        // The row of headings and the grid's frame in line; over a scroll
+        // bar an empty heading.
+        if (!row)
+            continue;   // a grid without titles (the clock) has no headings
+        EXPECT_EQ(row->x(), t.grid->x());
+        EXPECT_EQ(row->width(), t.grid->width());
+        auto *corner = row->findChild<QLabel *>(QStringLiteral("hdr_") + t.grid->objectName() + QStringLiteral("_corner"));
+        if (t.grid->verticalScrollBar()->isVisibleTo(t.grid)) {
+            ASSERT_NE(corner, nullptr) << "a heading over the scroll bar";
+            EXPECT_TRUE(corner->text().isEmpty());
+            EXPECT_NEAR(row->x() + corner->x(), viewportRight - 1, 1);
+            EXPECT_EQ(row->x() + corner->x() + corner->width(), t.grid->x() + t.grid->width());
+        } else {
+            EXPECT_EQ(corner, nullptr);
+            EXPECT_NEAR(viewportRight, t.grid->x() + t.grid->width(), t.grid->frameWidth()) << "no room right of the columns";
         }
     }
 }
@@ -557,28 +585,153 @@ TEST_F(Pages, TextsFitTheirPlaces)
               W().btnConnect->width());
 }
 
-TEST_F(Pages, NoButtonCoversAGrid)
+// ---- Controls in their places ----------------------------------------------------------
+
+// What the user sees of the window: every shown control with its rectangle
+// in window coordinates. A compound control (a grid, a text box, a combo
+// box, a tab bar) counts as one; its scroll bars and editors are its own.
+struct TShownControl { QWidget *widget; QRect rect; };
+
+bool IsCompound(const QWidget *w)
 {
-    // Every page, as shown: no push button of the page lies over one of its
-    // grids (the communicator's copy buttons once did).
-    for (int i = 0; i < W().pclMain->count(); ++i) {
-        if (!W().pclMain->isTabVisible(i))
+    return qobject_cast<const QAbstractScrollArea *>(w) || qobject_cast<const QComboBox *>(w)
+           || qobject_cast<const QTabBar *>(w) || qobject_cast<const QAbstractSpinBox *>(w)
+           || qobject_cast<const QMenuBar *>(w) || qobject_cast<const QAbstractButton *>(w)
+           || qobject_cast<const QLabel *>(w);
+}
+
+// A frame or panel: a group box, or a plain widget or frame that holds other
+// controls (the pages, the panels of buttons, the rows of headings).
+bool IsContainer(const QWidget *w)
+{
+    if (qobject_cast<const QGroupBox *>(w) || qobject_cast<const QStackedWidget *>(w)
+        || qobject_cast<const QTabWidget *>(w))
+        return true;
+    const char *type = w->metaObject()->className();
+    return qstrcmp(type, "QWidget") == 0 || qstrcmp(type, "QFrame") == 0;
+}
+
+void CollectShown(QWidget *window, QWidget *parent, std::vector<TShownControl> &into)
+{
+    for (QObject *child : parent->children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (!w || w->isWindow() || !w->isVisible() || w->size().isEmpty())
             continue;
-        QWidget *page = W().pclMain->widget(i);
-        W().pclMain->setCurrentIndex(i);
-        for (QPushButton *button : page->findChildren<QPushButton *>()) {
-            if (!button->isVisibleTo(page))
+        into.push_back({w, QRect(w->mapTo(window, QPoint(0, 0)), w->size())});
+        if (!IsCompound(w))
+            CollectShown(window, w, into);
+    }
+}
+
+QString Describe(const TShownControl &c)
+{
+    QString name = c.widget->objectName();
+    if (name.isEmpty())
+        name = QString::fromLatin1(c.widget->metaObject()->className());
+    if (auto *label = qobject_cast<QLabel *>(c.widget); label && !label->text().isEmpty())
+        name += QStringLiteral(" \"") + label->text().left(30) + QLatin1Char('"');
+    if (auto *button = qobject_cast<QAbstractButton *>(c.widget); button && !button->text().isEmpty())
+        name += QStringLiteral(" \"") + button->text() + QLatin1Char('"');
+    const QRect &r = c.rect;
+    return name + QStringLiteral(" (%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The window as shown now: no two shown controls overlap, unless one holds
+// the other (its ancestor, or a frame or panel whose rectangle holds the
+// other's); neighbours may share one border line. Every control lies within
+// the window and within the control it belongs to.
+QStringList LayoutFaults(QWidget *window)
+{
+    std::vector<TShownControl> shown;
+    CollectShown(window, window, shown);
+    QStringList faults;
+    const QRect inside(QPoint(0, 0), window->size());
+    for (const TShownControl &c : shown) {
+        if (!inside.contains(c.rect))
+            faults << Describe(c) + QStringLiteral(" outside the window");
+        else if (QWidget *parent = c.widget->parentWidget(); parent && parent != window
+                 && !QRect(QPoint(0, 0), parent->size()).contains(c.widget->geometry()))
+            faults << Describe(c) + QStringLiteral(" cut off by ") + parent->objectName();
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            const TShownControl &a = shown[i];
+            const TShownControl &b = shown[j];
+            const QRect common = a.rect.intersected(b.rect);
+            if (common.width() <= 1 || common.height() <= 1)
                 continue;
-            const QRect b(button->mapTo(page, QPoint(0, 0)), button->size());
-            for (TMultiGrid *grid : page->findChildren<TMultiGrid *>()) {
-                if (!grid->isVisibleTo(page) || grid->isAncestorOf(button))
-                    continue;
-                const QRect g(grid->mapTo(page, QPoint(0, 0)), grid->size());
-                EXPECT_FALSE(b.intersects(g)) << button->objectName().toStdString() << " over "
-                                              << grid->objectName().toStdString();
+            if (a.widget->isAncestorOf(b.widget) || b.widget->isAncestorOf(a.widget))
+                continue;
+            if ((IsContainer(a.widget) && a.rect.contains(b.rect)) || (IsContainer(b.widget) && b.rect.contains(a.rect)))
+                continue;
+            faults << Describe(a) + QStringLiteral(" and ") + Describe(b);
+        }
+    return faults;
+}
+
+class PagesWithPanel : public Pages
+{
+protected:
+    void SetUp() override
+    {
+        Pages::SetUp();
+        ASSERT_TRUE(Panel.IsValid());
+        Panel.SetRecordSize(tcPermissions, 30);
+        Panel.SetRecord(tcPermissions, 0, QByteArray::fromHex(QByteArray("FF").repeated(29) + "BE"));
+        Panel.SetRecordSize(tcHardwareVersion, 2);
+        Panel.SetRecord(tcHardwareVersion, 1, QByteArray("\x01\x07", 2));
+        Panel.SetRecordSize(tcSoftwareVersion, 3);
+        Panel.SetRecord(tcSoftwareVersion, 1, QByteArray("\x02\x10\xA5", 3));
+        W().cbxComPort->addItem(Panel.PortName());
+        W().cbxComPort->setCurrentIndex(W().cbxComPort->count() - 1);
+    }
+
+    // The tab bar inside the page shown, if it has one.
+    QTabBar *SubTabs()
+    {
+        for (QTabBar *bar : Pcl()->currentWidget()->findChildren<QTabBar *>())
+            if (bar->isVisible())
+                return bar;
+        return nullptr;
+    }
+
+    // Every page by its tab and, on a page with sub-tabs, every sub-tab by
+    // its tab, forwards and back: the window is checked at every step.
+    void VisitEverything(const char *state)
+    {
+        for (int page : VisibleTabs()) {
+            ASSERT_TRUE(ClickTab(page));
+            QList<int> order{-1};
+            if (QTabBar *bar = SubTabs())
+                for (int i : {1, 2, 1, 0, 2, 0})
+                    if (i < bar->count())
+                        order << i;
+            for (int tab : order) {
+                if (tab >= 0) {
+                    QTest::mouseClick(SubTabs(), Qt::LeftButton, Qt::NoModifier, SubTabs()->tabRect(tab).center());
+                    QApplication::processEvents();
+                    ASSERT_EQ(SubTabs()->currentIndex(), tab);
+                }
+                const QStringList faults = LayoutFaults(&W());
+                EXPECT_TRUE(faults.isEmpty()) << state << ", page \"" << Pcl()->tabText(page).toStdString()
+                                              << "\", sub-tab " << tab << ":\n  "
+                                              << faults.join(QStringLiteral("\n  ")).toStdString();
             }
         }
     }
+
+    FakePanel Panel;
+};
+
+TEST_F(PagesWithPanel, NoControlCoversAnotherOnAnyPageConnectedOrNot)
+{
+    VisitEverything("disconnected");
+    W().btnConnect->click();
+    ASSERT_TRUE(W().Connection->IsOpen);
+    VisitEverything("connected");
+    W().btnConnect->click();
+    ASSERT_FALSE(W().Connection->IsOpen);
+    VisitEverything("disconnected again");
 }
 
 TEST_F(Pages, ComboButtonOfALoopTypeCellShowsItsCaption)

@@ -200,6 +200,8 @@ TEST_F(Permissions, KeyTabsShowOneGridWithTheButtonsBelowIt)
         {2, &TfrmMain::mgdSpecialKeysPermission, 3},
         {0, &TfrmMain::mgdMainKeysPermission, 1},
     };
+    // From the start.
+    EXPECT_EQ(W().pnlKeysPermission->y(), W().mgdMainKeysPermission->y() + W().mgdMainKeysPermission->height() + 2);
     for (const Case &c : cases) {
         W().tabctrKeysPermission->setCurrentIndex(c.index);
         TMultiGrid *shown = W().*c.grid;

@@ -4,6 +4,7 @@
 // page, in both editions (ZULEN_TEST_CONFIGURATOR tells which one).
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollBar>
 #include <QWidget>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -82,7 +83,13 @@ TEST_F(SettingsGrids, EachGridHasItsSizeWidthsTagAndLook)
         ASSERT_EQ(grid->ColCount(), static_cast<int>(c.widths.size()));
         EXPECT_EQ(grid->FixedCols(), 1);
         EXPECT_EQ(grid->FixedRows(), 0);
-        EXPECT_EQ(grid->width(), 726);
+        // As wide as its columns with their lines, and its scroll bar where
+        // the rows outgrow the grid (only the communicator's 56 events).
+        int columns = 2 * grid->frameWidth();
+        for (int w : c.widths)
+            columns += w + grid->GridLineWidth();
+        const int scrollBar = tag == 6 ? grid->verticalScrollBar()->sizeHint().width() : 0;
+        EXPECT_EQ(grid->width(), columns + scrollBar);
         for (int col = 0; col < grid->ColCount(); ++col)
             EXPECT_EQ(grid->ColWidths(col), c.widths[col]) << "column " << col;
         if (c.tallRows)
