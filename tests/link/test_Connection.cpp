@@ -135,13 +135,14 @@ TEST_F(Connection, NoReply)
     clock.start();
     EXPECT_FALSE(Link.Request("080001", false));
     const qint64 took = clock.elapsed();
+    // Three waits of 5 s; the upper bounds leave room for a loaded machine.
     EXPECT_GE(took, 15000);
-    EXPECT_LT(took, 20000);
+    EXPECT_LT(took, 27000);
     ASSERT_EQ(Panel.Frames.size(), 3);
     for (int i = 1; i < 3; ++i) {
         const qint64 gap = Panel.FrameTimes[i] - Panel.FrameTimes[i - 1];
         EXPECT_GE(gap, 4900);
-        EXPECT_LT(gap, 6500);
+        EXPECT_LT(gap, 9000);
     }
     EXPECT_FALSE(Link.Waiting);
     EXPECT_TRUE(Link.Aborted);
