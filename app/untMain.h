@@ -276,6 +276,12 @@ public:
     bool Loading = false;
     bool Monitoring = false;
     bool FileLoading = false;
+    // A write runs: its outputs may be switched off, so the key states the
+    // panel reports tell nothing of the keys' connections.
+    bool Writing = false;
+    // The capture handler leaves error replies unreported: the running pass
+    // (the key-on commands of a write) reports its outcome as a whole.
+    bool QuietErrorReplies = false;
     TFBuffer FormulaClipboard;
     TConfigID ConfigID;
     QString OldCellText;

@@ -352,9 +352,11 @@ void TfrmMain::BusTypeUpdate(int row, bool edit)
     // 3. The logic key's formula title shows whether the key is connected.
     if (rowOf(mgdLKFormulas))
         mgdLKFormulas->Cells(0, row)->SetFontColor(key->Connected ? platform::clBlack : platform::clGray);
-    // 4. Only the shown item of the logic key's connection.
+    // 4. The logic key's connection as the key holds it, for either kind of
+    // loop: the outputs a write switches on are those shown, and a saved
+    // file holds the connection it shows.
     if (rowOf(mgdLogicKeys) && mgdLogicKeys->ColCount() > 6)
-        mgdLogicKeys->Cells(6, row)->SetItemIndex(logic ? 1 : 0);
+        mgdLogicKeys->Cells(6, row)->SetItemIndex(key->Connected ? 1 : 0);
     // 5. The user's change: a logic loop is switched on; a fire loop's
     // logic-key formula is shown as the key holds it again.
     if (edit) {

@@ -18,10 +18,14 @@ void TfrmMain::VaCaptureMessage(QObject *Sender, const QString &Data)
         // The configurator edition logs no frames.
         QPlainTextEdit *log = ConfiguratorEdition ? nullptr : memIn;
         // An error reply closes the progress window at once, before the
-        // exchange reports its own failure.
-        CaptureReply(*Connection, Data, log, [] {
-            if (frmProgress)
-                frmProgress->Close();
-        });
+        // exchange reports its own failure; the key-on pass of a write goes
+        // on and reports its outcome as a whole.
+        CaptureReply(
+            *Connection, Data, log,
+            [] {
+                if (frmProgress)
+                    frmProgress->Close();
+            },
+            !QuietErrorReplies);
     });
 }

@@ -179,6 +179,11 @@ void TfrmMain::WriteBusEnableColumn(TMultiGrid *grid, int col, int row, int, QSt
 void TfrmMain::ReadKeyConnectColumn(TMultiGrid *grid, int col, int row, int count, const QString &reply)
 {
     const std::vector<int> bytes = ReplyBytes(reply, count);
+    // A write reads the locked cells back after it has switched the outputs
+    // off: the panel then reports every key disconnected, which is not the
+    // key's connection. A write never changes the connections.
+    if (Writing)
+        return;
     for (int i = 0; i < count; ++i)
         grid->Cells(col, row + i)->SetTag(bytes[i] & 8);
 }

@@ -76,4 +76,18 @@ inline int TakeItem(TfrmMain &w, TMultiGrid *grid, int col, int row)
     return index;
 }
 
+// The same for a cell whose text must be one of its items: any other text
+// (a damaged file) is refused with the items named.
+inline int TakeListedItem(TfrmMain &w, TMultiGrid *grid, int col, int row)
+{
+    TMultiCell *cell = grid->Cells(col, row);
+    const int index = cell->ItemIndex();
+    if (index < 0 || index >= cell->Items()->size()) {
+        Refuse(w, grid, col, row,
+               QStringLiteral("Необходимо выбрать значение из списка: ") + cell->Items()->join(QStringLiteral(", ")));
+        return -1;
+    }
+    return index;
+}
+
 } // namespace edits

@@ -50,6 +50,27 @@ int RequestTable(const QString &body)
     return table < 0 ? 0 : table;
 }
 
+// A key's name as the row of its key grid shows it ("Ключ 03", "Логический
+// ключ 01", "\"ППИ\"").
+QString KeyTitle(TfrmMain &w, int index)
+{
+    TMultiGrid *grid = w.mgdSpecialKeys;
+    int row = -1;
+    if (index >= kiLogicFirst) {
+        grid = w.mgdLogicKeys;
+        row = index - kiLogicFirst;
+    } else if (index >= kiMainFirst && index <= kiMainLast) {
+        grid = w.mgdMainKeys;
+        row = index - kiMainFirst;
+    } else {
+        static constexpr int special[] = {kiLight, kiSound, kiTransmission, kiFault, kiFire};
+        for (int r = 0; r < 5; ++r)
+            if (special[r] == index)
+                row = r;
+    }
+    return grid && row >= 0 && row < grid->RowCount() ? grid->Cells(0, row)->Text() : QString::number(index + 1);
+}
+
 } // namespace
 
 // ---- The exchange session ----------------------------------------------------------
@@ -204,25 +225,52 @@ bool TExchangeSession::RunTable(TDGridsData *table, bool write, bool batch)
 
 bool TExchangeSession::KeysOff()
 {
+    // The connections the write switches on again are those the window
+    // holds now, whatever the tables' read-backs bring meanwhile.
+    for (int i = 0; i < KeyCount; ++i) {
+        const TKey *key = W.Zulen->GetKey(i);
+        FKeysHeld[i] = key && key->Connected;
+    }
+    FKeysToSwitchOn = FKeysHeld;
     FKeysOff = true;
     FKeysOnFailed = false;
     return Run([this] { return W.WriteCommand(ccKeysOff, 1, KeyCount, W.Busy); });
 }
 
-bool TExchangeSession::KeysOn()
+bool TExchangeSession::SwitchKeysOn(bool silent)
 {
+    // A refused key is told once at the end, not by a message per reply.
+    const TFlagScope quiet(W.QuietErrorReplies, true);
+    bool allOn = true;
     for (int i = 0; i < KeyCount; ++i) {
-        const TKey *key = W.Zulen->GetKey(i);
-        if (key && key->Connected && !Run([&] { return W.WriteCommand(ccKeyOn, i + 1, 1, W.Busy); })) {
-            // A cancel leaves the outputs to the ending; a failure of the
-            // link or the panel has had its try.
-            FKeysOnFailed = !W.Connection->Aborted;
-            return false;
+        if (FKeysToSwitchOn[i]) {
+            if (Run([&] { return W.WriteCommand(ccKeyOn, i + 1, 1, silent); })) {
+                FKeysToSwitchOn[i] = false;
+            } else {
+                allOn = false;
+                // A line that does not answer would keep the user waiting
+                // for every key: the pass ends.
+                const TConnection &link = *W.Connection;
+                if (link.Aborted || link.TimedOut || link.ChecksumError)
+                    return false;
+            }
         }
         Step();
     }
-    FKeysOff = false;
-    return true;
+    return allOn;
+}
+
+bool TExchangeSession::KeysOn()
+{
+    if (SwitchKeysOn(W.Busy)) {
+        FKeysOff = false;
+        return true;
+    }
+    // A pass the panel answered to the end has had its try; one that ended
+    // early (a cancel, the line) is tried again by the ending.
+    FKeysOnFailed = !W.Connection->Aborted && !W.Connection->TimedOut && !W.Connection->ChecksumError;
+    W.Connection->LastTable = tcCommands;
+    return false;
 }
 
 bool TExchangeSession::RestoreKeys()
@@ -235,24 +283,31 @@ bool TExchangeSession::RestoreKeys()
         W.VaCapture->SetActive(true);
     ShowProgress(pmWrite);
     SetMaximum(KeyCount);
-    for (int i = 0; i < KeyCount; ++i) {
-        const TKey *key = W.Zulen->GetKey(i);
-        // Silent: the link has spoken already or the user has cancelled; the
-        // ending says when the outputs stay off.
-        if (key && key->Connected && !Run([&] { return W.WriteCommand(ccKeyOn, i + 1, 1, true); }))
-            return false;
-        Step();
-    }
-    return true;
+    // Silent: the link has spoken already or the user has cancelled; the
+    // ending says when outputs stay off.
+    return SwitchKeysOn(true);
+}
+
+QString TExchangeSession::KeysLeftOffText() const
+{
+    // Every key that was to come on stays off: the note alone says it.
+    if (FKeysToSwitchOn == FKeysHeld)
+        return KeysLeftOffNote;
+    QStringList names;
+    for (int i = 0; i < KeyCount; ++i)
+        if (FKeysToSwitchOn[i])
+            names << KeyTitle(W, i);
+    return KeysLeftOffNote + QStringLiteral(": ") + names.join(QStringLiteral(", "));
 }
 
 QString TExchangeSession::SettleKeys()
 {
     if (!FKeysOff)
         return QString();
-    const bool restored = !FKeysOnFailed && RestoreKeys();
-    FKeysOff = !restored;
-    return restored ? QString() : KeysLeftOffNote;
+    if (!FKeysOnFailed)
+        RestoreKeys();
+    FKeysOff = FKeysToSwitchOn != std::array<bool, KeyCount>{};
+    return FKeysOff ? KeysLeftOffText() : QString();
 }
 
 void TExchangeSession::Fail()

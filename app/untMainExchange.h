@@ -6,10 +6,11 @@
 // Whatever way a handler leaves (a completed sequence, a failure, a cancel,
 // an exception), the session's end switches capture off, closes the progress
 // window and clears Loading. Once a write has switched the outputs off, any
-// ending before they are on again switches the connected keys on first, as
-// far as the link allows, and says so when it cannot.
+// ending before they are on again switches the keys that were connected on
+// first, as far as the link allows, and names those it could not.
 
 #include <QString>
+#include <array>
 #include <functional>
 
 #include "app/untMain.h"
@@ -54,9 +55,13 @@ public:
     bool Converted() const { return FConverted; }
 
     // The keys-off command of a write; from now on every ending switches the
-    // connected keys on again.
+    // keys connected at this moment on again.
     bool KeysOff();
-    // The key-on command for every connected key, a step for each of the 26.
+    // The key-on command for every key connected when the outputs went off,
+    // a step for each of the 26. A key the panel refuses (an error reply, a
+    // read-back that differs) stays off while the others are still tried; a
+    // cancel, a time-out or a lost port ends the pass at once. True when
+    // every one of them is on.
     bool KeysOn();
     // Every formula row of the three formula grids written, a step each;
     // false at the first failure or a cancel.
@@ -77,24 +82,58 @@ public:
     void FinishWrite(bool checkKeys, bool checkBusTypes);
 
 private:
-    // Switches the connected keys on after a failure or a cancel, with its
-    // own capture and progress window; false when a command failed.
+    // Sets a window flag while it lives.
+    class TFlagScope
+    {
+    public:
+        TFlagScope(bool &flag, bool on) : FFlag(flag), FOn(on)
+        {
+            if (FOn)
+                FFlag = true;
+        }
+        ~TFlagScope()
+        {
+            if (FOn)
+                FFlag = false;
+        }
+        TFlagScope(const TFlagScope &) = delete;
+        TFlagScope &operator=(const TFlagScope &) = delete;
+
+    private:
+        bool &FFlag;
+        bool FOn;
+    };
+
+    // The key-on pass of KeysOn over the keys still off; `silent` as the
+    // link's requests.
+    bool SwitchKeysOn(bool silent);
+    // Switches the keys still off on after a failure or a cancel, with its
+    // own capture and progress window; false when one stays off.
     bool RestoreKeys();
-    // The outputs on again if needed; the note for the message when they
+    // The outputs on again if needed; the note for the message when some
     // stay off.
     QString SettleKeys();
+    // The note naming the keys whose outputs stay off.
+    QString KeysLeftOffText() const;
 
     TfrmMain &W;
     TfrmMain::TOperationGuard FOperation;
     TKind FKind;
+    // The panel's key states say nothing of the connections while a write
+    // runs (Writing).
+    TFlagScope FWriting{W.Writing, FKind == ekWrite};
     bool FLoading;
     bool FConverted = false;
     // The outputs may be off: the keys-off command has been sent and the
     // keys-on loop has not completed.
     bool FKeysOff = false;
-    // The keys-on loop itself failed on the link (not on a cancel): the
-    // outputs are not tried again.
+    // The keys-on pass has tried every key and the panel refused some: they
+    // are not tried again.
     bool FKeysOnFailed = false;
+    // The keys connected when the outputs went off, and of those the keys
+    // whose key-on has not been confirmed yet.
+    std::array<bool, KeyCount> FKeysHeld{};
+    std::array<bool, KeyCount> FKeysToSwitchOn{};
     // The pages' drawing is held back while the exchange runs.
     bool FFrozen = false;
 };

@@ -155,7 +155,8 @@ void KeySetEditText(TfrmMain &w, TMultiGrid *grid, int col, int row, const QStri
         break;
     }
     case kcConnect: {
-        const int item = edits::TakeItem(w, grid, col, row);
+        // Only the two items say whether the output is connected.
+        const int item = edits::TakeListedItem(w, grid, col, row);
         if (item < 0)
             break;
         key->SetConnected(item != 0);

@@ -110,6 +110,7 @@ bool TConnection::Request(const QString &payload, bool silent)
     ReplyOk = false;
     Waiting = true;
     ChecksumError = false;
+    TimedOut = false;
     const QString frame = Frame(LastRequest);
 
     for (int i = 0; i < Tries; ++i) {
@@ -123,6 +124,7 @@ bool TConnection::Request(const QString &payload, bool silent)
 
     if (Waiting && !Aborted) {
         Waiting = false;
+        TimedOut = true;
         if (!silent) {
             Aborted = true;
             platform::ShowError(QStringLiteral("Превышен интервал ожидания ответа"));

@@ -44,6 +44,8 @@ public:
     bool Done = false;
     // The last reply had a wrong checksum.
     bool ChecksumError = false;
+    // The last Request got no answer within its tries (also when silent).
+    bool TimedOut = false;
     // Body of the last frame written (address, operation, payload).
     QString LastRequest;
     // Data part of the last reply that passed the address checks.

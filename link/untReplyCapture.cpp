@@ -58,13 +58,15 @@ TCapturedFrame TakeCapturedFrame(TConnection &link, const QString &data)
 }
 
 void CaptureReply(TConnection &link, const QString &data, QPlainTextEdit *inMemo,
-                  const std::function<void()> &beforeErrorMessage)
+                  const std::function<void()> &beforeErrorMessage, bool reportErrorReplies)
 {
     const TCapturedFrame frame = TakeCapturedFrame(link, data);
     switch (frame.Kind) {
     case TReplyKind::Ignored:
         break;
     case TReplyKind::ErrorReply:
+        if (!reportErrorReplies)
+            break;
         if (beforeErrorMessage)
             beforeErrorMessage();
         platform::ShowError(frame.Message);

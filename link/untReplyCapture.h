@@ -36,10 +36,11 @@ TCapturedFrame TakeCapturedFrame(TConnection &link, const QString &data);
 
 // The whole capture handler: takes the frame, then for an error reply calls
 // `beforeErrorMessage` (which closes the progress window) and reports the
-// error; an accepted reply is logged as ":" + text + ";" in `inMemo` when
-// there is one.
+// error, unless `reportErrorReplies` is false (the running exchange reports
+// the outcome itself); an accepted reply is logged as ":" + text + ";" in
+// `inMemo` when there is one.
 void CaptureReply(TConnection &link, const QString &data, QPlainTextEdit *inMemo,
-                  const std::function<void()> &beforeErrorMessage);
+                  const std::function<void()> &beforeErrorMessage, bool reportErrorReplies = true);
 
 // The frame capture of one exchange: purges the port and switches capture on
 // before the first request; switches it off again when the exchange ends,

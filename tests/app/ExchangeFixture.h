@@ -94,11 +94,14 @@ public:
     }
 
     // Runs `action` when the frame for which `match` holds first arrives,
-    // before the panel answers it.
+    // before the panel answers it; the frames still reach the actions
+    // arranged before.
     void OnFirstFrame(const std::function<bool(const QString &body)> &match, const std::function<void()> &action)
     {
         auto done = std::make_shared<bool>(false);
-        Panel.OnFrame = [this, match, action, done](const QString &text) {
+        Panel.OnFrame = [match, action, done, before = Panel.OnFrame](const QString &text) {
+            if (before)
+                before(text);
             if (!*done && match(text.left(text.size() - 2))) {
                 *done = true;
                 action();
@@ -118,6 +121,17 @@ public:
     void ErrorAt(const std::function<bool(const QString &body)> &match, const QString &reply)
     {
         OnFirstFrame(match, [this, reply] { Panel.Faults.push_front(FakePanel::TFault::Error(reply)); });
+    }
+
+    // The panel answers the single read of key `key`'s state (the
+    // verification's) with its output disconnected, whatever commands came
+    // before it.
+    void ReportKeyDisconnected(int key)
+    {
+        const QString body = QStringLiteral("000031") + QString::number(key, 16).toUpper().rightJustified(2, QLatin1Char('0'))
+                             + QStringLiteral("01");
+        OnFirstFrame([body](const QString &b) { return b == body; },
+                     [this, body] { Panel.Faults.push_front(FakePanel::TFault::Reply(body + QStringLiteral("08"))); });
     }
 
     // The messages shown, for failure output.

@@ -315,8 +315,8 @@ TEST_F(BusEdits, ChangingALoopToLogicAndBackChangesWhatCanBeEdited)
     for (int c = 0; c < W().mgdLKFormulas->ColCount(); ++c)
         EXPECT_FALSE(W().mgdLKFormulas->Cells(c, row)->Enabled()) << c;
     EXPECT_EQ(Setting(6, row)->Text(), QStringLiteral("Да"));
-    // Only the shown item of the logic key's connection changes.
-    EXPECT_EQ(W().mgdLogicKeys->Cells(6, row)->Text(), QStringLiteral("ОТКЛ"));
+    // The logic key keeps its connection and shows it.
+    EXPECT_EQ(W().mgdLogicKeys->Cells(6, row)->Text(), QStringLiteral("ПОДКЛ"));
     EXPECT_EQ(W().mgdLogicKeys->Cells(6, row)->Tag(), 0);
     EXPECT_TRUE(key->Connected);
     EXPECT_EQ(W().mgdLKFormulas->Cells(0, row)->FontColor(), platform::clBlack);

@@ -9,6 +9,7 @@
 
 #include "app/untMainExchange.h"
 #include "formulas/untFGridsData.h"
+#include "platform/Tag.h"
 #include "tables/untDGridsData.h"
 #include "ExchangeFixture.h"
 
@@ -48,6 +49,31 @@ public:
     }
     static bool KeysOffFrame(const QString &b) { return b == QLatin1String("000106010104011A"); }
     static bool KeyOnFrame(const QString &b) { return b.startsWith(QLatin1String("000106010105")); }
+
+    // The panel takes key `key`'s first key-on command and answers the
+    // read-backs that follow it with `faults`, one each; a command sent again
+    // in between is taken as well.
+    void OnKeyOnReadBacks(int key, const QList<FakePanel::TFault> &faults)
+    {
+        const QString command =
+            QStringLiteral("000106010105") + QString::number(key, 16).toUpper().rightJustified(2, QLatin1Char('0')) + QStringLiteral("01");
+        OnFirstFrame([command](const QString &b) { return b == command; }, [this, faults] {
+            std::deque<FakePanel::TFault> queue{FakePanel::TFault{}};
+            for (const FakePanel::TFault &fault : faults) {
+                queue.push_back(fault);
+                queue.push_back(FakePanel::TFault{});
+            }
+            queue.pop_back();
+            Panel.Faults.insert(Panel.Faults.begin(), queue.begin(), queue.end());
+        });
+    }
+    static QList<int> AllKeys()
+    {
+        QList<int> keys;
+        for (int k = 1; k <= 26; ++k)
+            keys << k;
+        return keys;
+    }
 };
 
 // ---- Reading ---------------------------------------------------------------------------
@@ -271,6 +297,51 @@ TEST_F(WholeExchange, WriteSendsEverythingInOrderAndVerifies)
     EXPECT_EQ(Panel.Record(tcKeyFormula, 3), QByteArray::fromHex(W().Zulen->GetKey(2)->Tokens.toLatin1()));
 }
 
+// A fresh window on a panel whose outputs are all connected and whose loops
+// are fire loops: every write that switches the outputs off switches all 26
+// on again, and the key grids keep what they showed, although the logic
+// keys' connections are read back from a panel whose outputs are off.
+TEST_F(WholeExchange, WritesSwitchEveryOutputOnAgainAndKeepTheGrids)
+{
+    W().Zulen->GetKey(4)->SetConnected(true);
+    Panel.SetRecord(tcKeyState, 5, Bytes(1, 0));
+    auto connections = [this] {
+        QStringList cells;
+        for (TMultiGrid *grid : {W().mgdMainKeys, W().mgdLogicKeys, W().mgdSpecialKeys})
+            for (int r = 0; r < grid->RowCount(); ++r)
+                cells << grid->Cells(6, r)->Text() + QLatin1Char('/') + QString::number(grid->Cells(6, r)->Tag());
+        return cells;
+    };
+    const QStringList shown = connections();
+    struct Case
+    {
+        const char *name;
+        std::function<void(TfrmMain &)> write;
+    };
+    const Case cases[] = {
+        {"whole configuration", [](TfrmMain &w) { w.btnWrite->click(); }},
+        {"logic keys page",
+         [](TfrmMain &w) {
+             platform::SetTag(w.spdbtnWriteTable, 3);
+             w.spdbtnWriteTable->click();
+         }},
+        {"all formulas", [](TfrmMain &w) { w.spdbtnWriteFormulas->click(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NextCase();
+        c.write(W());
+        EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
+        EXPECT_EQ(Ui().ModalDialogs.size(), 1) << "the success window";
+        EXPECT_EQ(KeyOnCommands(), AllKeys());
+        for (int k = 1; k <= 26; ++k)
+            EXPECT_TRUE(Panel.OutputConnected(k)) << k;
+        EXPECT_EQ(connections(), shown);
+        EXPECT_EQ(ConnectedKeys(), AllKeys());
+        ExpectEnded();
+    }
+}
+
 TEST_F(WholeExchange, WriteWithTheCommunicatorAsksWhetherToOverwriteIt)
 {
     FillPanel(Panel, true);
@@ -348,11 +419,10 @@ TEST_F(WholeExchange, WriteFailuresSwitchTheKeysOnAgain)
         W().btnWrite->click();
         EXPECT_EQ(Ui().Messages, c.messages) << Shown();
         EXPECT_TRUE(Ui().ModalDialogs.isEmpty()) << "no success window";
-        // The last frames switch every connected key on.
-        const QList<int> keyOns = KeyOnCommands();
-        const QList<int> connected = ConnectedKeys();
-        ASSERT_GE(keyOns.size(), connected.size());
-        EXPECT_EQ(keyOns.mid(keyOns.size() - connected.size()), connected);
+        // The last frames switch the connected keys on again: their outputs
+        // are on, the one switched off in the grid is not.
+        for (int k = 1; k <= 26; ++k)
+            EXPECT_EQ(Panel.OutputConnected(k), k != 5) << k;
         EXPECT_EQ(Bodies().last(), QStringLiteral("0000060101"));
         EXPECT_EQ(Panel.Record(tcCommands, 1), QByteArray::fromHex("051A01"));
         ExpectEnded();
@@ -385,6 +455,67 @@ TEST_F(WholeExchange, KeysThatCannotBeSwitchedOnAgainAreReported)
     ExpectEnded();
 }
 
+// A key the panel refuses leaves the others on: every connected key gets
+// its command, also when the outputs are switched on after a cancel, and
+// the message names the keys that stay off.
+TEST_F(WholeExchange, ARefusedKeyOnLeavesTheOtherKeysOn)
+{
+    const QString note = KeysLeftOffNote + QStringLiteral(": ");
+    const FakePanel::TFault otherCommand = FakePanel::TFault::Reply(QStringLiteral("0000060101000000"));
+    struct Case
+    {
+        const char *name;
+        std::function<void(WholeExchange &)> arrange;
+        QStringList messages;
+    };
+    const std::vector<Case> cases = {
+        {"error reply to key 3's read-back",
+         [](WholeExchange &t) { t.OnKeyOnReadBacks(3, {FakePanel::TFault::Error(QStringLiteral("00E1"))}); },
+         {QStringLiteral("Ошибка записи: Блок команд.\n") + note + QStringLiteral("Ключ 03.")}},
+        {"another command read back three times for key 12",
+         [otherCommand](WholeExchange &t) { t.OnKeyOnReadBacks(12, {otherCommand, otherCommand, otherCommand}); },
+         {QStringLiteral("Ошибка записи: Блок команд.\n") + note + QStringLiteral("\"ППИ\"")}},
+        {"error reply while the outputs come on after a cancel",
+         [](WholeExchange &t) {
+             t.CancelAt([](const QString &b) { return b == "000017010C"; });
+             t.OnKeyOnReadBacks(3, {FakePanel::TFault::Error(QStringLiteral("00E1"))});
+         },
+         {note + QStringLiteral("Ключ 03.")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NextCase();
+        c.arrange(*this);
+        W().btnWrite->click();
+        EXPECT_EQ(Ui().Messages, c.messages) << Shown();
+        EXPECT_TRUE(Ui().ModalDialogs.isEmpty()) << "no success window";
+        for (int k : ConnectedKeys())
+            EXPECT_TRUE(KeyOnCommands().contains(k) && Panel.OutputConnected(k)) << k;
+        EXPECT_FALSE(Panel.OutputConnected(5));
+        ExpectEnded();
+    }
+}
+
+// A line that stops answering ends the pass that switches the outputs on
+// after a cancel at its first key: the user does not wait for every key.
+TEST_F(WholeExchange, ATimeOutEndsTheKeyOnPassAtOnce)
+{
+    CancelAt([](const QString &b) { return b == "000017010C"; });
+    // The panel takes key 3's command and answers none of the three tries of
+    // its read-back.
+    OnFirstFrame([](const QString &b) { return b == "0001060101050301"; }, [this] {
+        Panel.Faults.insert(Panel.Faults.begin(), {FakePanel::TFault{}, FakePanel::TFault::Silent(),
+                                                   FakePanel::TFault::Silent(), FakePanel::TFault::Silent()});
+    });
+    W().btnWrite->click();
+    EXPECT_EQ(KeyOnCommands(), QList<int>({1, 2, 3}));
+    ASSERT_EQ(Ui().Messages.size(), 1) << Shown();
+    EXPECT_TRUE(Ui().Messages.first().startsWith(KeysLeftOffNote + QStringLiteral(": Ключ 03, Ключ 04, Ключ 06,")))
+        << Shown();
+    EXPECT_TRUE(Ui().Messages.first().endsWith(QStringLiteral("Логический ключ 12."))) << Shown();
+    ExpectEnded();
+}
+
 TEST_F(WholeExchange, TimeOutInTheMiddleOfAWrite)
 {
     // No answer to the read-back of the first level column.
@@ -404,7 +535,7 @@ TEST_F(WholeExchange, TimeOutInTheMiddleOfAWrite)
 TEST_F(WholeExchange, FailedVerificationNamesItsTable)
 {
     // The panel reports key 8 disconnected although the grid has it on.
-    Panel.SetRecord(tcKeyState, 8, Bytes(1, 0x08));
+    ReportKeyDisconnected(8);
     W().btnWrite->click();
     EXPECT_EQ(Ui().Messages, QStringList{QStringLiteral("Ошибка записи: Состояние ключей.")});
     EXPECT_TRUE(Ui().ModalDialogs.isEmpty());

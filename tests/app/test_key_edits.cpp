@@ -2,6 +2,7 @@
 // users and the event log filter: typed values, values of an opened file and
 // values read from the panel, and the two copy buttons.
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "EditsFixture.h"
@@ -129,6 +130,92 @@ TEST_F(KeyEdits, ConnectionGreysTheFormulaTitle)
     }
     // The fire key has no formula row to colour.
     EXPECT_EQ(W().mgdSKFormulas->RowCount(), 3);
+}
+
+// A logic key's cell shows the key's connection whatever its loop's type and
+// however the window got there: a key shown connected gets its output
+// switched on by a write, one shown disconnected does not.
+TEST_F(KeyEdits, ALogicKeyShowsItsConnectionWhateverItsLoop)
+{
+    TMultiGrid *keys = W().mgdLogicKeys;
+    TMultiGrid *loops = W().mgdBusesSettings;
+    for (int r = 0; r < 12; ++r)
+        EXPECT_EQ(keys->Cells(6, r)->Text(), QStringLiteral("ПОДКЛ")) << "start-up, loop " << r;
+
+    // A fire loop's key that the panel reports disconnected; its loop made a
+    // logic loop by the user, then a fire loop again.
+    keys->Cells(6, 4)->SetTag(8);
+    EXPECT_EQ(keys->Cells(6, 4)->Text(), QStringLiteral("ОТКЛ"));
+    MakeLogic(4);
+    EXPECT_EQ(keys->Cells(6, 4)->Text(), QStringLiteral("ОТКЛ"));
+    EXPECT_EQ(keys->Cells(6, 4)->Tag(), 8);
+    EXPECT_FALSE(Key(kiLogicFirst + 4)->Connected);
+    Choose(loops, 4, 4, QStringLiteral("ПОЖ1"));
+    EXPECT_EQ(keys->Cells(6, 4)->Text(), QStringLiteral("ОТКЛ"));
+    // The same with the type read from the panel.
+    keys->Cells(6, 5)->SetTag(8);
+    loops->Cells(4, 5)->SetTag(0);
+    EXPECT_EQ(keys->Cells(6, 5)->Text(), QStringLiteral("ОТКЛ"));
+
+    // A connected key stays shown connected when its loop becomes a fire
+    // loop again.
+    MakeLogic(6);
+    Choose(loops, 4, 6, QStringLiteral("ПОЖ2"));
+    EXPECT_EQ(keys->Cells(6, 6)->Text(), QStringLiteral("ПОДКЛ"));
+    EXPECT_EQ(keys->Cells(6, 6)->Tag(), 0);
+    EXPECT_TRUE(Key(kiLogicFirst + 6)->Connected);
+    loops->Cells(4, 6)->SetTag(0x30);
+    EXPECT_EQ(keys->Cells(6, 6)->Text(), QStringLiteral("ПОДКЛ"));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
+}
+
+// A configuration saved and opened again has the key connections of the
+// window that saved it; a connection text that is no item of the list is
+// refused with the list named.
+TEST_F(KeyEdits, SaveAndOpenKeepTheKeysConnections)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TMultiGrid *loops = W().mgdBusesSettings;
+    // Loop 1 was a logic loop and is a fire loop again, its key connected;
+    // loop 2 likewise with its key switched off; loop 3 stays a logic loop
+    // with its key off; main key 4 and "Пожар" off.
+    MakeLogic(0);
+    Choose(loops, 4, 0, QStringLiteral("ПОЖ1"));
+    MakeLogic(1);
+    Choose(W().mgdLogicKeys, 6, 1, QStringLiteral("ОТКЛ"));
+    Choose(loops, 4, 1, QStringLiteral("ПОЖ2"));
+    MakeLogic(2);
+    Choose(W().mgdLogicKeys, 6, 2, QStringLiteral("ОТКЛ"));
+    Choose(W().mgdMainKeys, 6, 1, QStringLiteral("ОТКЛ"));
+    Choose(W().mgdSpecialKeys, 6, 4, QStringLiteral("ОТКЛ"));
+    auto connections = [this] {
+        QStringList state;
+        for (int i = 0; i < 26; ++i)
+            state << QString::number(Key(i)->Connected);
+        for (TMultiGrid *grid : {W().mgdMainKeys, W().mgdLogicKeys, W().mgdSpecialKeys})
+            for (int r = 0; r < grid->RowCount(); ++r)
+                state << grid->Cells(6, r)->Text() + QLatin1Char('/') + QString::number(grid->Cells(6, r)->Tag());
+        return state;
+    };
+    const QStringList saved = connections();
+    const QString path = dir.filePath(QStringLiteral("keys.d4c"));
+    UiRecorder::Instance().FileAnswers.push_back(path);
+    W().btnSave->click();
+
+    // Every key connected again, as a panel read leaves them; then the file.
+    for (TMultiGrid *grid : {W().mgdMainKeys, W().mgdLogicKeys, W().mgdSpecialKeys})
+        for (int r = 0; r < grid->RowCount(); ++r)
+            grid->Cells(6, r)->SetTag(0);
+    UiRecorder::Instance().FileAnswers.push_back(path);
+    W().btnOpen->click();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
+    EXPECT_EQ(connections(), saved);
+
+    FromFile(W().mgdLogicKeys, 6, 0, QStringLiteral("ВКЛ"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("Необходимо выбрать значение из списка: ОТКЛ, ПОДКЛ.")});
+    EXPECT_EQ(Flashes(), 1);
+    EXPECT_EQ(connections(), saved);
 }
 
 TEST_F(KeyEdits, LogEntryAndName)

@@ -186,7 +186,7 @@ TEST_F(PageExchange, PageWriteFailures)
          [](PageExchange &) { frmMain->mgdAccess->Cells(1, 0)->SetText(QStringLiteral("12a4")); },
          {"Ошибка записи: Пароли пользователей."}, false},
         {"verification finding another key state", 2,
-         [](PageExchange &t) { t.Panel.SetRecord(tcKeyState, 8, Bytes(1, 0x08)); },
+         [](PageExchange &t) { t.ReportKeyDisconnected(8); },
          {"Ошибка записи: Состояние ключей."}, true},
     };
     for (const Case &c : cases) {

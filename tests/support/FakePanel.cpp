@@ -17,6 +17,13 @@ QString Hex2(int value)
     return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
 }
 
+// The command block and what its key commands act on.
+constexpr int CommandTable = 0x06;
+constexpr int KeyStateTable = 0x31;
+constexpr int KeysOffCommand = 0x04;
+constexpr int KeyOnCommand = 0x05;
+constexpr char KeyDisconnectedBit = 0x08;
+
 bool ParseHex(const QString &text, int &value)
 {
     bool ok = false;
@@ -168,6 +175,31 @@ void FakePanel::ClearTables()
     FRecordSizes.clear();
 }
 
+bool FakePanel::OutputConnected(int key) const
+{
+    const QByteArray state = Record(KeyStateTable, key);
+    return state.isEmpty() || (state[0] & KeyDisconnectedBit) == 0;
+}
+
+void FakePanel::RunCommand(const QByteArray &command)
+{
+    if (command.size() < 3 || !HasTable(KeyStateTable))
+        return;
+    const int code = static_cast<unsigned char>(command[0]);
+    const int first = static_cast<unsigned char>(command[1]);
+    const int count = static_cast<unsigned char>(command[2]);
+    if (code != KeysOffCommand && code != KeyOnCommand)
+        return;
+    for (int key = first; key < first + count; ++key) {
+        QByteArray state = Record(KeyStateTable, key);
+        if (state.isEmpty())
+            state = QByteArray(1, '\0');
+        state[0] = static_cast<char>(code == KeysOffCommand ? state[0] | KeyDisconnectedBit
+                                                            : state[0] & ~KeyDisconnectedBit);
+        SetRecord(KeyStateTable, key, state);
+    }
+}
+
 int FakePanel::CheckSum(const QString &body)
 {
     int sum = 0;
@@ -228,6 +260,8 @@ QString FakePanel::Answer(const QString &body)
             return QStringLiteral("00E1");
         for (int i = 0; i < count; ++i)
             SetRecord(table, first + i, data.mid(i * size, size));
+        if (table == CommandTable && first == 1)
+            RunCommand(data);
         return QString(); // accepted: no answer
     }
     return QStringLiteral("00E5");

@@ -80,6 +80,9 @@ public:
     QByteArray Record(int table, int record) const;
     bool HasTable(int table) const;
     void ClearTables();
+    // Whether key `key`'s output (1 to 26) is connected: bit 3 of its state
+    // record clear.
+    bool OutputConnected(int key) const;
 
     std::deque<TFault> Faults;
     TFault Default;
@@ -119,6 +122,7 @@ private:
     void WritePending();
     void HandleFrame(const QString &text);
     void Schedule(const QByteArray &bytes, int delayMs);
+    void RunCommand(const QByteArray &command);
 
     int FMaster = -1;
     int FSlave = -1;
