@@ -223,8 +223,25 @@ bool TExchangeSession::RunTable(TDGridsData *table, bool write, bool batch)
     return ok;
 }
 
-bool TExchangeSession::KeysOff()
+bool TExchangeSession::KeysOff(const std::vector<TDGridsData *> &written)
 {
+    // Connections the window may not change (locked cells) are the panel's:
+    // they are read now, while the panel still reports them, rather than
+    // after the outputs are off.
+    {
+        struct TPause
+        {
+            bool &Flag;
+            bool Saved;
+            ~TPause() { Flag = Saved; }
+        } pause{W.Writing, W.Writing};
+        W.Writing = false;
+        for (TDGridsData *table : written)
+            for (int c = 0; table && table->Grid && c < table->Cols; ++c)
+                if (table->Grid->Column(c)->Tag() == tcKeyState
+                    && (!Run([&] { return table->ReadLocked(c); }) || W.Connection->Aborted))
+                    return false;
+    }
     // The connections the write switches on again are those the window
     // holds now, whatever the tables' read-backs bring meanwhile.
     for (int i = 0; i < KeyCount; ++i) {
@@ -539,7 +556,11 @@ void TfrmMain::btnWriteClick(QObject *Sender)
         session.Step();
     }
 
-    if (!session.KeysOff())
+    std::vector<TDGridsData *> written;
+    for (int tag = 0; tag < ConfigGridCount; ++tag)
+        if (TDGridsData *table = GridsData.Table(TGridsDataList::FormulaCount + tag); table && !table->Standalone)
+            written.push_back(table);
+    if (!session.KeysOff(written))
         return session.Fail();
     session.Step();
 

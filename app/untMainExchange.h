@@ -12,6 +12,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "app/untMain.h"
 
@@ -55,8 +56,10 @@ public:
     bool Converted() const { return FConverted; }
 
     // The keys-off command of a write; from now on every ending switches the
-    // keys connected at this moment on again.
-    bool KeysOff();
+    // keys connected at this moment on again. The key states of the tables
+    // in `written` that the write reads instead of writing (locked cells)
+    // are read from the panel first.
+    bool KeysOff(const std::vector<TDGridsData *> &written = {});
     // The key-on command for every key connected when the outputs went off,
     // a step for each of the 26. A key the panel refuses (an error reply, a
     // read-back that differs) stays off while the others are still tried; a

@@ -91,7 +91,7 @@ void TfrmMain::spdbtnWriteTableClick(QObject *Sender)
     session.Step();
 
     if (switchKeys) {
-        if (!session.KeysOff())
+        if (!session.KeysOff({table}))
             return session.Fail();
         session.Step();
     }

@@ -100,6 +100,27 @@ bool TDGridsData::Fail(int col)
     return false;
 }
 
+bool TDGridsData::ReadLocked(int col)
+{
+    if (col < 0 || col >= Cols || ColumnTag(col) <= 0)
+        return true;
+    switch (Classify(col)) {
+    case TColumnMode::AllEditable:
+        return true;
+    case TColumnMode::AllLocked:
+        return ReadBlock(col);
+    case TColumnMode::ByRows:
+        break;
+    }
+    for (int r = 0; r < Rows; ++r) {
+        if (Link->Aborted)
+            return true;
+        if (!Editable(Grid->Cells(col, r)) && !ReadRow(col, r))
+            return false;
+    }
+    return true;
+}
+
 bool TDGridsData::ReadBlock(int col)
 {
     const int tag = ColumnTag(col);

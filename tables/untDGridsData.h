@@ -85,6 +85,10 @@ public:
     // cancel is found before a request (Done left clear).
     virtual bool Read(bool batch);
     virtual bool Write(bool batch);
+    // Reads from the panel the cells of column `col` that Write would read
+    // instead of writing (those not editable), without advancing the gauge;
+    // false as Read.
+    bool ReadLocked(int col);
     // Requests Read makes, less one; request groups Write handles, less one
     // (on the cells' current state).
     virtual int ReadCount(bool batch);

@@ -246,10 +246,12 @@ TEST_F(WholeExchange, WriteSendsEverythingInOrderAndVerifies)
     EXPECT_EQ(bodies[0], QStringLiteral("0000070101"));
     const int keysOff = IndexOfFirst(KeysOffFrame);
     EXPECT_EQ(IndexOfFirst([](const QString &b) { return IsWrite(b); }), keysOff) << "keys off is the first write";
+    // The logic keys' connections, locked while their loops are fire loops,
+    // are read while the outputs are still on; the keys go off next.
     if (Configurator)
-        EXPECT_EQ(bodies.mid(1, 2), QStringList({"0000080001", "000106010104011A"}));
+        EXPECT_EQ(bodies.mid(1, 3), QStringList({"0000080001", "0000310F0C", "000106010104011A"}));
     else
-        EXPECT_EQ(keysOff, 1);
+        EXPECT_EQ(bodies.mid(1, 2), QStringList({"0000310F0C", "000106010104011A"}));
 
     // Tables in grid order, communicator, clock and users left out; then
     // the formulas, then the connected keys on.
@@ -340,6 +342,40 @@ TEST_F(WholeExchange, WritesSwitchEveryOutputOnAgainAndKeepTheGrids)
         EXPECT_EQ(ConnectedKeys(), AllKeys());
         ExpectEnded();
     }
+}
+
+TEST_F(WholeExchange, ConnectionsTheWindowMayNotChangeStayThePanels)
+{
+    // Logic key 1 belongs to a fire loop, so its connection cell is locked;
+    // the panel holds that output off while the fresh window shows it on.
+    Panel.SetRecord(tcKeyState, 15, Bytes(1, 0x08));
+    QList<int> expectedOn = ConnectedKeys();
+    expectedOn.removeAll(15);
+    // The configurator edition also keeps main key 03's connection, which the
+    // panel's permissions lock, as the panel holds it (off).
+    if (Configurator) {
+        QByteArray permissions = QByteArray(29, char(0xFF)) + QByteArray(1, char(0xBE));
+        const int bit = 84 + 4;   // main key 03, "Подключение выхода"
+        permissions[bit / 8] = char(permissions[bit / 8] & ~(0x80 >> (bit % 8)));
+        Panel.SetRecord(tcPermissions, 0, permissions);
+        Panel.SetRecord(tcKeyState, 3, Bytes(1, 0x08));
+        expectedOn.removeAll(3);
+    }
+    ASSERT_TRUE(W().Zulen->GetKey(kiLogicFirst)->Connected);
+
+    W().btnWrite->click();
+
+    EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
+    EXPECT_EQ(Ui().ModalDialogs.size(), 1) << "the success window";
+    EXPECT_EQ(KeyOnCommands(), expectedOn);
+    for (int k = 1; k <= 26; ++k)
+        EXPECT_EQ(Panel.OutputConnected(k), expectedOn.contains(k)) << k;
+    EXPECT_EQ(ConnectedKeys(), expectedOn);
+    EXPECT_EQ(W().mgdLogicKeys->Cells(6, 0)->Text(), QStringLiteral("ОТКЛ"));
+    EXPECT_EQ(W().mgdLogicKeys->Cells(6, 0)->Tag(), 8);
+    if (Configurator)
+        EXPECT_EQ(W().mgdMainKeys->Cells(6, 0)->Text(), QStringLiteral("ОТКЛ"));
+    ExpectEnded();
 }
 
 TEST_F(WholeExchange, WriteWithTheCommunicatorAsksWhetherToOverwriteIt)

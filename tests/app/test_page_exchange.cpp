@@ -144,7 +144,12 @@ TEST_F(PageExchange, WritingEachPage)
         // Keys off first and the connected keys on after the table.
         EXPECT_EQ(HasCommand(after, QStringLiteral("04011A")), switchKeys);
         if (switchKeys) {
-            EXPECT_EQ(after.value(0), QStringLiteral("000106010104011A"));
+            // The logic keys' connections, locked while their loops are fire
+            // loops, are read while the outputs are still on.
+            const int offAt = tag == 3 ? 1 : 0;
+            if (tag == 3)
+                EXPECT_EQ(after.value(0), QStringLiteral("0000310F0C"));
+            EXPECT_EQ(after.value(offAt), QStringLiteral("000106010104011A"));
             EXPECT_EQ(KeyOnCommands(), ConnectedKeys());
         } else {
             EXPECT_TRUE(KeyOnCommands().isEmpty());
