@@ -152,4 +152,27 @@ TEST_F(RussianTexts, ContextMenusOfTheTextFields)
     }
 }
 
+// ---- One face ----------------------------------------------------------------------------------
+
+class ProgramFace : public FormsFixture
+{
+};
+
+// Every dialog, and every control on it, is drawn in the main window's face;
+// the dialogs' body text has the main window's size.
+TEST_F(ProgramFace, EveryDialogAndItsControls)
+{
+    const QFontInfo face(W().font());
+    const std::string family = face.family().toStdString();
+    EXPECT_EQ(family, "Liberation Sans");
+    for (QWidget *dialog : std::initializer_list<QWidget *>{frmAddArg, frmProgress, frmWrongArgs, frmAbout, frmSuccess,
+                                                            frmRewrite, frmSaveOnExit}) {
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        EXPECT_EQ(QFontInfo(dialog->font()).family().toStdString(), family);
+        EXPECT_EQ(QFontInfo(dialog->font()).pixelSize(), face.pixelSize());
+        for (QWidget *control : dialog->findChildren<QWidget *>())
+            EXPECT_EQ(QFontInfo(control->font()).family().toStdString(), family) << control->objectName().toStdString();
+    }
+}
+
 } // namespace
