@@ -11,10 +11,14 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "app/untMain.h"
 
 class TDGridsData;
+namespace platform {
+class TFrozenView;
+}
 
 class TExchangeSession
 {
@@ -95,8 +99,9 @@ private:
     // The keys-on loop itself failed on the link (not on a cancel): the
     // outputs are not tried again.
     bool FKeysOnFailed = false;
-    // The pages' drawing is held back while the exchange runs.
-    bool FFrozen = false;
+    // The pages stand still, drawn as they were, while the progress window
+    // disables the window.
+    std::unique_ptr<platform::TFrozenView> FFrozen;
 };
 
 // The note added to a write's error when its outputs could not be switched

@@ -38,6 +38,88 @@ namespace {
 
 constexpr bool Configurator = ZULEN_TEST_CONFIGURATOR != 0;
 
+// ---- The window during an exchange ---------------------------------------------------------
+
+class DrawnDuringExchange : public ExchangeFixture
+{
+public:
+    // The pages as the screen shows them: the window's backing store, not a
+    // fresh rendering of the widgets.
+    QImage ShownPages()
+    {
+        QWidget *pages = W().pclMain;
+        const QPoint at = pages->mapTo(&W(), QPoint(0, 0));
+        return W().screen()
+            ->grabWindow(W().winId(), at.x(), at.y(), pages->width(), pages->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+    // The share of pixels in which two pictures of one size differ.
+    static double Differing(const QImage &a, const QImage &b)
+    {
+        if (a.size() != b.size() || a.isNull())
+            return 1.0;
+        qint64 differ = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                differ += a.pixel(x, y) != b.pixel(x, y);
+        return double(differ) / (qint64(a.width()) * a.height());
+    }
+    static int Colours(const QImage &image)
+    {
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                colours.insert(image.pixel(x, y));
+        return colours.size();
+    }
+};
+
+// Behind the progress window the pages stay on the screen as the disabled
+// window draws them, tab bar, headings, buttons and page, while the read
+// waits for the panel; afterwards they show what was read.
+TEST_F(DrawnDuringExchange, PagesStayDrawnAndDisabledWhileAReadWaits)
+{
+    for (QWidget *page : {W().tabshtMain, W().tabshtBusesSettings}) {
+        SCOPED_TRACE(page->objectName().toStdString());
+        NextCase();
+        W().pclMain->setCurrentWidget(page);
+        Settle();
+        W().setEnabled(false);
+        Settle();
+        const QImage disabled = ShownPages();
+        W().setEnabled(true);
+        Settle();
+
+        QImage during;
+        bool enabledDuring = true;
+        int frames = 0;
+        OnFirstFrame([&frames](const QString &) { return ++frames == 40; },
+                     [&] {
+                         during = ShownPages();
+                         enabledDuring = W().isEnabled();
+                     });
+        W().btnRead->click();
+        EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
+        ExpectEnded();
+
+        ASSERT_FALSE(during.isNull());
+        EXPECT_FALSE(enabledDuring);
+        EXPECT_GT(Colours(during), 8);
+        EXPECT_LT(Differing(during, disabled), 0.01);
+
+        // Once the read is over, the screen shows the pages as they are now.
+        Settle();
+        const QImage after = ShownPages();
+        EXPECT_LT(Differing(after, W().pclMain->grab().toImage().convertToFormat(QImage::Format_RGB32)), 0.01);
+    }
+}
+
 // ---- Qt's own texts --------------------------------------------------------------------------
 
 class RussianTexts : public FormsFixture
