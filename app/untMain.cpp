@@ -27,6 +27,7 @@
 #include "platform/Application.h"
 #include "platform/GuardedApplication.h"
 #include "platform/LimitedTextEdit.h"
+#include "platform/QtTranslation.h"
 #include "platform/Tag.h"
 #include "platform/VaComm.h"
 
@@ -314,6 +315,9 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 void CreateForms()
 {
+    // Qt's own texts (file dialogs, context menus) in the program's
+    // language, before the first window.
+    platform::InstallQtTranslation();
     // The main window first: its creation handler runs before any dialog
     // exists.
     new TfrmMain;

@@ -840,8 +840,9 @@ private:
 // The program's one main window, set before its creation handler runs.
 extern TfrmMain *frmMain;
 
-// Creates the main window (its creation handler runs now) and then the
-// dialogs, each once, in the program's order; FreeForms frees them all.
+// Installs Qt's Russian texts, creates the main window (its creation
+// handler runs now) and then the dialogs, each once, in the program's order;
+// FreeForms frees them all.
 void CreateForms();
 void FreeForms();
 

@@ -6,7 +6,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
 #include <exception>
@@ -24,6 +23,7 @@
 #include "model/untZulen.h"
 #include "platform/Application.h"
 #include "platform/CGauge.h"
+#include "platform/FrozenView.h"
 #include "platform/LimitedTextEdit.h"
 #include "platform/SysUtils.h"
 #include "platform/VaComm.h"
@@ -88,12 +88,11 @@ TExchangeSession::TExchangeSession(TfrmMain &window, TKind kind, bool loading)
     if (FLoading)
         W.Loading = true;
     W.Connection->Aborted = false;
-    // The pages stand disabled behind the progress window: they are drawn
-    // once when it closes, not after every reply.
-    if (W.pclMain && W.pclMain->updatesEnabled()) {
-        W.pclMain->setUpdatesEnabled(false);
-        FFrozen = true;
-    }
+    // The pages stand disabled behind the progress window: a picture of
+    // them stands in while it is shown, and they are drawn once when it
+    // closes, not after every reply.
+    if (W.pclMain)
+        FFrozen = std::make_unique<platform::TFrozenView>(W.pclMain);
 }
 
 TExchangeSession::~TExchangeSession()
@@ -129,10 +128,8 @@ void TExchangeSession::CloseProgress()
 {
     if (frmProgress)
         frmProgress->Close();
-    if (FFrozen && W.pclMain) {
-        W.pclMain->setUpdatesEnabled(true);
-        FFrozen = false;
-    }
+    if (FFrozen)
+        FFrozen->Lift();
 }
 
 void TExchangeSession::CaptureOff()

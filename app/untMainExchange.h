@@ -12,11 +12,15 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/untMain.h"
 
 class TDGridsData;
+namespace platform {
+class TFrozenView;
+}
 
 class TExchangeSession
 {
@@ -137,8 +141,9 @@ private:
     // whose key-on has not been confirmed yet.
     std::array<bool, KeyCount> FKeysHeld{};
     std::array<bool, KeyCount> FKeysToSwitchOn{};
-    // The pages' drawing is held back while the exchange runs.
-    bool FFrozen = false;
+    // The pages stand still, drawn as they were, while the progress window
+    // disables the window.
+    std::unique_ptr<platform::TFrozenView> FFrozen;
 };
 
 // The note added to a write's error when its outputs could not be switched

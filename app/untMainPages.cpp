@@ -3,7 +3,6 @@
 #include "app/untMain.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -24,6 +23,7 @@
 #include "dialogs/untAbout.h"
 #include "grid/Tmultigrid.h"
 #include "platform/Application.h"
+#include "platform/ProgramFont.h"
 #include "platform/SpeedButton.h"
 #include "platform/Tag.h"
 #include "platform/UiHooks.h"
@@ -34,11 +34,6 @@ namespace {
 const QString HelpFile = QStringLiteral("D4_RE_Config.pdf");
 const QString HelpFailed = QStringLiteral(
     "Не возможно открыть файл. Возможно, файл удален или не установлено ПО \"Adobe Reader\"");
-
-// The program's face: the pixel layout of the window was made for an
-// 8-point sans-serif face of 13-pixel lines; an Arial-metric face at 11
-// pixels keeps its texts within their places.
-constexpr int ProgramFontPixels = 11;
 
 // The lowest edge of a grid on a page: the table buttons sit below it.
 constexpr int GridBottomLimit = 436;
@@ -107,14 +102,9 @@ QWidget *PageOf(QTabWidget *pages, QWidget *control)
 
 void TfrmMain::SetupProgramFont()
 {
-    QFont face;
-    face.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
-                      QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
-    face.setPixelSize(ProgramFontPixels);
-    face.setStyleHint(QFont::SansSerif);
-    // The dialogs take the same face.
-    QApplication::setFont(face);
-    setFont(face);
+    // The dialogs and Qt's own windows take the same face.
+    platform::UseProgramFont();
+    setFont(platform::ProgramFont());
 }
 
 // ---- Binding ----------------------------------------------------------------

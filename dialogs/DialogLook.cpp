@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "platform/ProgramFont.h"
+
 void InitZulenResources();
 
 namespace dialogs {
@@ -21,7 +23,7 @@ void SetupMessageWindow(QDialog &dialog, int clientWidth, int clientHeight,
     dialog.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     dialog.setModal(true);
     dialog.setFixedSize(clientWidth, clientHeight);
-    dialog.setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    dialog.setFont(platform::ProgramFont());
 
     auto *bevel = new QFrame(&dialog);
     bevel->setObjectName(QStringLiteral("Bevel1"));

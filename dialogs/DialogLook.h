@@ -12,7 +12,7 @@ class QWidget;
 
 namespace dialogs {
 
-// Frameless, fixed client size, the small sans-serif font, a frame bevel
+// Frameless, fixed client size, the program's face, a frame bevel
 // `Bevel1` over the whole client area and the picture `imgConnect`.
 void SetupMessageWindow(QDialog &dialog, int clientWidth, int clientHeight,
                         const QString &picture);

@@ -6,6 +6,7 @@
 
 #include "dialogs/DialogLook.h"
 #include "platform/Application.h"
+#include "platform/ProgramFont.h"
 #include "platform/UiHooks.h"
 #include "platform/VersionInfo.h"
 
@@ -32,9 +33,8 @@ QLabel *MakeText(QWidget *parent, const char *name, const QString &text, const Q
     label->setObjectName(QLatin1String(name));
     label->setGeometry(place);
     label->setAlignment(alignment);
-    QFont font = label->font();
+    QFont font = platform::ProgramFont(points);
     font.setBold(bold);
-    font.setPointSize(points);
     label->setFont(font);
     return label;
 }
@@ -88,7 +88,7 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     setWindowTitle(QStringLiteral("О программе"));
     setModal(true);
     setFixedSize(334, 176);
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(platform::ProgramFont());
 
     const QString info = QStringLiteral(":/images/about_info.png");
     Image1 = MakeImage(this, "Image1", info, QRect(44, 8, 16, 16));

@@ -10,6 +10,7 @@
 #include "formulas/untFormulaStrings.h"
 #include "model/untZulenTypes.h"
 #include "platform/Application.h"
+#include "platform/ProgramFont.h"
 #include "platform/Tag.h"
 #include "platform/UiHooks.h"
 
@@ -54,7 +55,7 @@ TfrmAddArg::TfrmAddArg(QWidget *parent)
     setObjectName(QStringLiteral("frmAddArg"));
     setModal(true);
     setFixedSize(162, 109);
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(platform::ProgramFont());
 
     bvlArg = new QFrame(this);
     bvlArg->setObjectName(QStringLiteral("bvlArg"));

@@ -10,6 +10,7 @@
 #include "link/untConnection.h"
 #include "platform/Application.h"
 #include "platform/CGauge.h"
+#include "platform/ProgramFont.h"
 #include "platform/VaComm.h"
 
 void InitZulenResources();
@@ -45,7 +46,7 @@ TfrmProgress::TfrmProgress(QWidget *owner)
     setObjectName(QStringLiteral("frmProgress"));
     setModal(false);
     setFixedSize(342, 69);
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(platform::ProgramFont());
 
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));

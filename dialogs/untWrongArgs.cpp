@@ -1,5 +1,6 @@
 #include "dialogs/untWrongArgs.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include "dialogs/DialogLook.h"
 #include "grid/Tmultigrid.h"
 #include "platform/Application.h"
+#include "platform/ProgramFont.h"
 #include "platform/UiHooks.h"
 
 TfrmWrongArgs *frmWrongArgs = nullptr;
@@ -19,8 +21,8 @@ namespace {
 void FitText(QLabel &label)
 {
     QFont font = label.font();
-    for (qreal size = font.pointSizeF(); size > 5; size -= 0.5) {
-        font.setPointSizeF(size);
+    for (int size = QFontInfo(font).pixelSize(); size > 6; --size) {
+        font.setPixelSize(size);
         const QRect needed = QFontMetrics(font).boundingRect(
             QRect(0, 0, label.width(), 10000), Qt::AlignCenter | Qt::TextWordWrap, label.text());
         if (needed.height() <= label.height() && needed.width() <= label.width())
@@ -39,7 +41,7 @@ TfrmWrongArgs::TfrmWrongArgs(QWidget *parent)
     setWindowTitle(QStringLiteral("Недопустимые аргументы"));
     setModal(true);
     setFixedSize(281, 327);
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(platform::ProgramFont());
 
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));

@@ -36,13 +36,19 @@ QString ChooseFile(QWidget *parent, const TFileDialogRequest &request)
     if (!request.FileName.isEmpty())
         start = start.isEmpty() ? request.FileName : QDir(start).filePath(request.FileName);
 
-    if (request.Kind == TFileDialogKind::Open)
-        return QFileDialog::getOpenFileName(parent, request.Title, start, request.Filter);
-
-    QString path = QFileDialog::getSaveFileName(parent, request.Title, start, request.Filter);
-    if (!path.isEmpty() && !request.DefaultSuffix.isEmpty() && QFileInfo(path).suffix().isEmpty())
-        path += QLatin1Char('.') + request.DefaultSuffix;
-    return path;
+    // Qt's own dialog, never one a desktop supplies: its texts are the
+    // program's language and its face the program's face. The default
+    // suffix is added before the dialog looks for the file or asks before
+    // overwriting it.
+    const bool open = request.Kind == TFileDialogKind::Open;
+    QFileDialog dialog(parent, request.Title, start, request.Filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(request.DefaultSuffix);
+    if (ExecModal(dialog) != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 namespace {

@@ -45,7 +45,8 @@ void SetUiHooks(const TUiHooks &hooks);
 
 // Run a dialog modally (through the hook when one is installed).
 int ExecModal(QDialog &dialog);
-// Ask for a file (through the hook when one is installed).
+// Ask for a file (through the hook when one is installed); otherwise Qt's
+// own file dialog, run modally through ExecModal.
 QString ChooseFile(QWidget *parent, const TFileDialogRequest &request);
 // Open a file, folder or link with the desktop's default handler.
 bool OpenDocument(const QString &target);

@@ -10,6 +10,8 @@ packages=(
   # plugin and the offscreen and X11 platforms come with libqt6gui6), and
   # SerialPort
   qt6-base-dev qt6-serialport-dev libgl-dev
+  # Qt's own texts in Russian (file dialogs, context menus of text fields)
+  qt6-translations-l10n
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # fonts with Cyrillic for the offscreen and X11 platforms: the program's
