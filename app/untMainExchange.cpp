@@ -226,13 +226,7 @@ bool TExchangeSession::KeysOff(const std::vector<TDGridsData *> &written)
     // they are read now, while the panel still reports them, rather than
     // after the outputs are off.
     {
-        struct TPause
-        {
-            bool &Flag;
-            bool Saved;
-            ~TPause() { Flag = Saved; }
-        } pause{W.Writing, W.Writing};
-        W.Writing = false;
+        const TFlagScope reading(W.Writing, false);
         for (TDGridsData *table : written)
             for (int c = 0; table && table->Grid && c < table->Cols; ++c)
                 if (table->Grid->Column(c)->Tag() == tcKeyState

@@ -89,26 +89,18 @@ public:
     void FinishWrite(bool checkKeys, bool checkBusTypes);
 
 private:
-    // Sets a window flag while it lives.
+    // Gives a window flag a value while it lives, and its old value back.
     class TFlagScope
     {
     public:
-        TFlagScope(bool &flag, bool on) : FFlag(flag), FOn(on)
-        {
-            if (FOn)
-                FFlag = true;
-        }
-        ~TFlagScope()
-        {
-            if (FOn)
-                FFlag = false;
-        }
+        TFlagScope(bool &flag, bool value) : FFlag(flag), FSaved(flag) { FFlag = value; }
+        ~TFlagScope() { FFlag = FSaved; }
         TFlagScope(const TFlagScope &) = delete;
         TFlagScope &operator=(const TFlagScope &) = delete;
 
     private:
         bool &FFlag;
-        bool FOn;
+        bool FSaved;
     };
 
     // The key-on pass of KeysOn over the keys still off; `silent` as the
