@@ -106,7 +106,11 @@ void TfrmMain::btnSendClick(QObject *)
     link.Wait(TConnection::ReplyTimeout);   // one try
     if (link.Aborted)                       // the window is closing
         return;
-    if (link.Waiting) {
+    if (link.Waiting && !VaComPort->Usable()) {
+        // The port went away while the reply was awaited.
+        link.Waiting = false;
+        platform::ShowError(QStringLiteral("Порт ") + VaComPort->DeviceName + QStringLiteral(" недоступен!"));
+    } else if (link.Waiting) {
         link.Waiting = false;
         platform::ShowError(QStringLiteral("Превышен интервал ожидания ответа"));
         VaComPort->PurgeReadWrite();

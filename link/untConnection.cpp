@@ -83,10 +83,22 @@ void TConnection::Wait(unsigned ms)
     const std::uint32_t t0 = platform::GetTickCount();
     for (;;) {
         const std::uint32_t elapsed = platform::GetTickCount() - t0;
-        if (elapsed >= ms || !Waiting || Aborted)
+        if (elapsed >= ms || !Waiting || Aborted || !PortUsable())
             break;
         platform::TApplication::Instance().WaitForEvents(static_cast<int>(std::min(ms - elapsed, WakeUp)));
     }
+}
+
+bool TConnection::PortUsable() const
+{
+    return Port && Port->Usable();
+}
+
+void TConnection::PortFailed(const QString &failure)
+{
+    Aborted = true;
+    LineFailed = true;
+    platform::ShowError(failure);
 }
 
 bool TConnection::WriteFrame(const QString &frame, const QString &failure)
@@ -94,8 +106,7 @@ bool TConnection::WriteFrame(const QString &frame, const QString &failure)
     try {
         Port->WriteText(frame);
     } catch (...) {
-        Aborted = true;
-        platform::ShowError(failure);
+        PortFailed(failure);
         return false;
     }
     if (OutMemo)
@@ -110,21 +121,28 @@ bool TConnection::Request(const QString &payload, bool silent)
     ReplyOk = false;
     Waiting = true;
     ChecksumError = false;
-    TimedOut = false;
+    LineFailed = false;
     const QString frame = Frame(LastRequest);
+    const QString lost = PortUnavailable() + QLatin1Char('!');
 
     for (int i = 0; i < Tries; ++i) {
         if ((!Waiting && !ChecksumError) || Aborted)
             break;
         Waiting = true;
-        if (!WriteFrame(frame, PortUnavailable() + QLatin1Char('!')))
+        if (!WriteFrame(frame, lost))
             return false;
         Wait(ReplyTimeout);
+        // A port gone during the wait answers no further try.
+        if (Waiting && !Aborted && !PortUsable()) {
+            Waiting = false;
+            PortFailed(lost);
+            return false;
+        }
     }
 
     if (Waiting && !Aborted) {
         Waiting = false;
-        TimedOut = true;
+        LineFailed = true;
         if (!silent) {
             Aborted = true;
             platform::ShowError(QStringLiteral("Превышен интервал ожидания ответа"));
@@ -132,6 +150,7 @@ bool TConnection::Request(const QString &payload, bool silent)
         return false;
     }
     if (ChecksumError && !Aborted) {
+        LineFailed = true;
         if (!silent) {
             Aborted = true;
             platform::ShowError(QStringLiteral("Регулярные ошибки связи"));
@@ -146,6 +165,7 @@ void TConnection::Send(const QString &payload)
     Aborted = false;
     LastRequest = QStringLiteral("0001") + payload;
     ReplyOk = false;
+    LineFailed = false;
     WriteFrame(Frame(LastRequest), PortUnavailable());
 }
 

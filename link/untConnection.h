@@ -44,8 +44,11 @@ public:
     bool Done = false;
     // The last reply had a wrong checksum.
     bool ChecksumError = false;
-    // The last Request got no answer within its tries (also when silent).
-    bool TimedOut = false;
+    // The last Request or Send failed on the line: no answer within its
+    // tries, a wrong checksum on its last try (also when silent), or a port
+    // that refused the frame or went away meanwhile. A cancel or an error
+    // reply leaves it clear.
+    bool LineFailed = false;
     // Body of the last frame written (address, operation, payload).
     QString LastRequest;
     // Data part of the last reply that passed the address checks.
@@ -69,14 +72,16 @@ public:
     static QString Frame(const QString &body);
 
     // Waits, processing the application's events, until the reply ends the
-    // wait (Waiting cleared), the exchange is cancelled (Aborted) or `ms`
-    // have passed. Sleeps while no event arrives.
+    // wait (Waiting cleared), the exchange is cancelled (Aborted), the port
+    // has gone away or `ms` have passed. Sleeps while no event arrives.
     void Wait(unsigned ms);
 
     // Reads: sends "0000" + payload and waits for the reply, up to three
     // tries; true when a reply with a correct checksum arrived (its data in
     // ReplyData). Unless silent, a time-out or repeated checksum errors are
-    // reported and set Aborted.
+    // reported and set Aborted. A port that goes away during the wait ends
+    // the request at once, as a port that refuses the frame does: reported,
+    // silent or not, with Aborted set.
     bool Request(const QString &payload, bool silent);
     // Writes: sends "0001" + payload and returns at once.
     void Send(const QString &payload);
@@ -98,5 +103,7 @@ public:
 
 private:
     bool WriteFrame(const QString &frame, const QString &failure);
+    bool PortUsable() const;
+    void PortFailed(const QString &failure);
     QString PortUnavailable() const;
 };

@@ -96,6 +96,11 @@ bool TVaComm::Active() const
     return FPort->isOpen();
 }
 
+bool TVaComm::Usable() const
+{
+    return FPort->isOpen() && !FFailed;
+}
+
 void TVaComm::PurgeReadWrite()
 {
     if (!FPort->isOpen())
@@ -106,7 +111,7 @@ void TVaComm::PurgeReadWrite()
 
 bool TVaComm::WriteText(const QString &text)
 {
-    if (!FPort->isOpen() || FFailed)
+    if (!Usable())
         throw Exception(QStringLiteral("%1: %2").arg(DeviceName, QStringLiteral("Port is not open")));
     const QByteArray bytes = ToCp1251(text);
     const qint64 written = FPort->write(bytes);

@@ -45,6 +45,9 @@ public:
     // Stops reading and closes the port; closing a closed port does nothing.
     void Close();
     bool Active() const;
+    // Open and not failed: a text can be written now. A device that goes
+    // away under the open port stops being usable at once.
+    bool Usable() const;
 
     // Discards everything not yet sent and everything received but not yet
     // read. Does nothing on a closed port.
