@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "app/untGridsDataList.h"
 #include "platform/Application.h"
@@ -279,6 +280,11 @@ public:
     // A write runs: its outputs may be switched off, so the key states the
     // panel reports tell nothing of the keys' connections.
     bool Writing = false;
+    // The output connections the panel is to hold once the running write
+    // has switched its keys on again: those the write carries as the window
+    // shows them, the others as the panel held them before. Empty outside
+    // such a write; the verification then compares with the model's keys.
+    std::optional<std::array<bool, KeyCount>> HeldConnections;
     // The capture handler leaves error replies unreported: the running pass
     // (the key-on commands of a write) reports its outcome as a whole.
     bool QuietErrorReplies = false;
@@ -464,8 +470,8 @@ public:
     // The loop types on the panel against the loop-type cells of
     // mgdBusesSettings; false with LastTable = tcBusType.
     bool VerifyBusTypes();
-    // Each key's connection bit on the panel against the model's keys; false
-    // with LastTable = tcKeyState.
+    // Each key's connection bit on the panel against HeldConnections, or the
+    // model's keys outside a write; false with LastTable = tcKeyState.
     bool VerifyKeyConnections();
 
     // ---- Control commands --------------------------------------------------------

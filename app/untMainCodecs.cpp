@@ -185,7 +185,7 @@ void TfrmMain::ReadKeyConnectColumn(TMultiGrid *grid, int col, int row, int coun
     if (Writing)
         return;
     for (int i = 0; i < count; ++i)
-        grid->Cells(col, row + i)->SetTag(bytes[i] & 8);
+        grid->Cells(col, row + i)->SetTag(bytes[i] & KeyDisconnectedBit);
 }
 
 void TfrmMain::SkipWriteColumn(TMultiGrid *, int, int, int, QString &header, QString &data)

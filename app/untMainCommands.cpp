@@ -26,16 +26,6 @@ constexpr int LoopCount = 12;
 
 const QString CommandFailed = QStringLiteral("Ошибка выполнения команды");
 
-// Closes the progress window however the exchange ends.
-struct TProgressCloser
-{
-    ~TProgressCloser()
-    {
-        if (frmProgress)
-            frmProgress->Close();
-    }
-};
-
 } // namespace
 
 bool TfrmMain::WriteCommand(int code, int first, int second, bool silent)

@@ -22,6 +22,7 @@
 #include "platform/CGauge.h"
 #include "platform/SpeedButton.h"
 #include "platform/SysUtils.h"
+#include "platform/FlagScope.h"
 #include "platform/VaComm.h"
 #include "tables/untDGridsData.h"
 
@@ -37,29 +38,6 @@ constexpr int DisconnectImage = 9;
 constexpr int LostPortRetryMs = 100;
 
 using platform::Hex2;
-
-// Busy while the connect sequence proves the link; cleared however it ends.
-struct TBusyFlag
-{
-    explicit TBusyFlag(bool &flag)
-        : Flag(flag)
-    {
-        Flag = true;
-    }
-    ~TBusyFlag() { Flag = false; }
-    TBusyFlag(const TBusyFlag &) = delete;
-    TBusyFlag &operator=(const TBusyFlag &) = delete;
-    bool &Flag;
-};
-
-struct TProgressCloser
-{
-    ~TProgressCloser()
-    {
-        if (frmProgress)
-            frmProgress->Close();
-    }
-};
 
 void Step()
 {
@@ -138,7 +116,8 @@ void TfrmMain::btnConnectClick(QObject *)
             Connection->Aborted = false;
             {
                 // Silent: no panel on the line is reported once, below.
-                TBusyFlag busy(Busy);
+                // Busy while the sequence proves the link, cleared however it ends.
+                const platform::TFlagScope busy(Busy, true);
                 failed = !ReadPermissions();
                 if (!failed)
                     Step();

@@ -7,6 +7,7 @@
 #include "grid/Tmultigrid.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
+#include "platform/FlagScope.h"
 #include "platform/SysUtils.h"
 
 namespace edits {
@@ -17,17 +18,14 @@ namespace edits {
 class TEditingScope
 {
 public:
-    explicit TEditingScope(TfrmMain &w) : FFlag(w.Editing)
+    explicit TEditingScope(TfrmMain &w)
+        : FEditing(w.Editing, true)
     {
-        FFlag = true;
         w.EditOldText = w.OldCellText;
     }
-    ~TEditingScope() { FFlag = false; }
-    TEditingScope(const TEditingScope &) = delete;
-    TEditingScope &operator=(const TEditingScope &) = delete;
 
 private:
-    bool &FFlag;
+    platform::TFlagScope FEditing;
 };
 
 // Puts the text the cell had back.

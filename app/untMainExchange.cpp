@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -40,6 +41,8 @@ constexpr int ConfigGridCount = 10;
 constexpr int RM6SettingsTag = 5;
 constexpr int RM6EventsTag = 6;
 
+using platform::Hex2;
+
 const QString ReadFailed = QStringLiteral("Ошибка чтения");
 const QString WriteFailed = QStringLiteral("Ошибка записи");
 
@@ -63,10 +66,9 @@ QString KeyTitle(TfrmMain &w, int index)
         grid = w.mgdMainKeys;
         row = index - kiMainFirst;
     } else {
-        static constexpr int special[] = {kiLight, kiSound, kiTransmission, kiFault, kiFire};
-        for (int r = 0; r < 5; ++r)
-            if (special[r] == index)
-                row = r;
+        const auto special = std::find(SpecialKeyOrder.begin(), SpecialKeyOrder.end(), index);
+        if (special != SpecialKeyOrder.end())
+            row = static_cast<int>(special - SpecialKeyOrder.begin());
     }
     return grid && row >= 0 && row < grid->RowCount() ? grid->Cells(0, row)->Text() : QString::number(index + 1);
 }
@@ -100,6 +102,8 @@ TExchangeSession::~TExchangeSession()
     // Whatever way the handler leaves, nothing of the exchange stays on.
     EndLink();
     CloseProgress();
+    if (FKind == ekWrite)
+        W.HeldConnections.reset();
 }
 
 void TExchangeSession::ShowProgress(int mode)
@@ -220,35 +224,85 @@ bool TExchangeSession::RunTable(TDGridsData *table, bool write, bool batch)
     return ok;
 }
 
+bool TExchangeSession::ReadPanelConnections(std::array<int, KeyCount> &states)
+{
+    TConnection &link = *W.Connection;
+    const bool ok = link.Request(Hex2(tcKeyState) + QStringLiteral("01") + Hex2(KeyCount), W.Busy);
+    if (!ok || !link.ReplyOk || link.Aborted) {
+        link.LastTable = tcKeyState;
+        return false;
+    }
+    for (int i = 0; i < KeyCount; ++i) {
+        states[i] = platform::DataByte(link.ReplyData, i);
+        // A reply that does not cover every key tells nothing of the rest.
+        if (states[i] < 0) {
+            link.LastTable = tcKeyState;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool TExchangeSession::KeysOff(const std::vector<TDGridsData *> &written)
 {
-    // Connections the window may not change (locked cells) are the panel's:
-    // they are read now, while the panel still reports them, rather than
-    // after the outputs are off.
+    // The connection cells of the written tables: an editable one is carried
+    // by the write, a locked one (loop type, permissions) stays the panel's.
+    struct TLockedCell
     {
-        const TFlagScope reading(W.Writing, false);
-        for (TDGridsData *table : written)
-            for (int c = 0; table && table->Grid && c < table->Cols; ++c)
-                if (table->Grid->Column(c)->Tag() == tcKeyState
-                    && (!Run([&] { return table->ReadLocked(c); }) || W.Connection->Aborted))
-                    return false;
-    }
-    // The connections the write switches on again are those the window
-    // holds now, whatever the tables' read-backs bring meanwhile.
+        TDGridsData *Table;
+        int Col;
+        int Row;
+        int Key;
+    };
+    std::vector<TLockedCell> locked;
+    std::array<bool, KeyCount> carried{};
+    for (TDGridsData *table : written)
+        for (int c = 0; table && table->Grid && c < table->Cols; ++c) {
+            if (table->Grid->Column(c)->Tag() != tcKeyState)
+                continue;
+            for (int r = 0; r < table->Rows; ++r) {
+                const int key = table->RowRecords[r] - 1;
+                if (!IsKeyIndex(key))
+                    continue;
+                if (table->Writes(c, r))
+                    carried[key] = true;
+                else
+                    locked.push_back({table, c, r, key});
+            }
+        }
+
+    std::array<bool, KeyCount> held{};
     for (int i = 0; i < KeyCount; ++i) {
         const TKey *key = W.Zulen->GetKey(i);
-        FKeysHeld[i] = key && key->Connected;
+        held[i] = key && key->Connected;
     }
-    FKeysToSwitchOn = FKeysHeld;
+    // What the write does not carry is read now, while the panel still
+    // reports its connections; the pages not written keep what they show.
+    if (std::find(carried.begin(), carried.end(), false) != carried.end()) {
+        std::array<int, KeyCount> states{};
+        if (!Run([&] { return ReadPanelConnections(states); }))
+            return false;
+        for (int i = 0; i < KeyCount; ++i)
+            if (!carried[i])
+                held[i] = (states[i] & KeyDisconnectedBit) == 0;
+        const platform::TFlagScope reading(W.Writing, false);
+        for (const TLockedCell &cell : locked)
+            if (!Run([&] { return cell.Table->DecodeRow(cell.Col, cell.Row, Hex2(states[cell.Key])); }))
+                return false;
+    }
+
+    FKeysHeld = held;
+    FKeysToSwitchOn = held;
+    W.HeldConnections = held;
     FKeysOff = true;
-    FKeysOnFailed = false;
+    FKeysOnTried = false;
     return Run([this] { return W.WriteCommand(ccKeysOff, 1, KeyCount, W.Busy); });
 }
 
 bool TExchangeSession::SwitchKeysOn(bool silent)
 {
     // A refused key is told once at the end, not by a message per reply.
-    const TFlagScope quiet(W.QuietErrorReplies, true);
+    const platform::TFlagScope quiet(W.QuietErrorReplies, true);
     bool allOn = true;
     for (int i = 0; i < KeyCount; ++i) {
         if (FKeysToSwitchOn[i]) {
@@ -259,7 +313,7 @@ bool TExchangeSession::SwitchKeysOn(bool silent)
                 // A line that does not answer would keep the user waiting
                 // for every key: the pass ends.
                 const TConnection &link = *W.Connection;
-                if (link.Aborted || link.TimedOut || link.ChecksumError)
+                if (link.Aborted || link.LineFailed)
                     return false;
             }
         }
@@ -274,9 +328,11 @@ bool TExchangeSession::KeysOn()
         FKeysOff = false;
         return true;
     }
-    // A pass the panel answered to the end has had its try; one that ended
-    // early (a cancel, the line) is tried again by the ending.
-    FKeysOnFailed = !W.Connection->Aborted && !W.Connection->TimedOut && !W.Connection->ChecksumError;
+    // Only a pass the user cancelled is run again by the ending: one the
+    // panel answered to the end has had its try, and one the line ended
+    // would only wait for the line again.
+    const TConnection &link = *W.Connection;
+    FKeysOnTried = !link.Aborted || link.LineFailed;
     W.Connection->LastTable = tcCommands;
     return false;
 }
@@ -312,7 +368,8 @@ QString TExchangeSession::SettleKeys()
 {
     if (!FKeysOff)
         return QString();
-    if (!FKeysOnFailed)
+    // A port that has gone away takes no command.
+    if (!FKeysOnTried && W.VaComPort && W.VaComPort->Usable())
         RestoreKeys();
     FKeysOff = FKeysToSwitchOn != std::array<bool, KeyCount>{};
     return FKeysOff ? KeysLeftOffText() : QString();
@@ -399,7 +456,7 @@ void TfrmMain::EnableBusTypeCells()
 
 bool TfrmMain::ReadVersion(int table, QLabel *label)
 {
-    const bool ok = Connection->Request(TDGridsData::Hex2(table) + QStringLiteral("0101"), Busy);
+    const bool ok = Connection->Request(Hex2(table) + QStringLiteral("0101"), Busy);
     if (!ok || !Connection->ReplyOk || Connection->Aborted) {
         Connection->LastTable = table;
         return false;

@@ -6,8 +6,10 @@
 // Whatever way a handler leaves (a completed sequence, a failure, a cancel,
 // an exception), the session's end switches capture off, closes the progress
 // window and clears Loading. Once a write has switched the outputs off, any
-// ending before they are on again switches the keys that were connected on
-// first, as far as the link allows, and names those it could not.
+// ending before they are on again switches the keys to be connected on
+// first, as far as the link allows, and names those it could not. A write
+// leaves every output whose connection it does not carry as the panel held
+// it.
 
 #include <QString>
 #include <array>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "app/untMain.h"
+#include "platform/FlagScope.h"
 
 class TDGridsData;
 namespace platform {
@@ -59,16 +62,19 @@ public:
     // Whether the last failed step failed on a conversion.
     bool Converted() const { return FConverted; }
 
-    // The keys-off command of a write; from now on every ending switches the
-    // keys connected at this moment on again. The key states of the tables
-    // in `written` that the write reads instead of writing (locked cells)
-    // are read from the panel first.
+    // The keys-off command of a write. First the connections that the write
+    // does not carry are read from the panel: every key whose connection
+    // cell is not an editable cell of a table in `written` (the cells locked
+    // by the loop type or the permissions then show what the panel holds).
+    // From now on every ending switches on the keys to be connected: the
+    // carried ones as the window shows them, the others as the panel held
+    // them.
     bool KeysOff(const std::vector<TDGridsData *> &written = {});
-    // The key-on command for every key connected when the outputs went off,
-    // a step for each of the 26. A key the panel refuses (an error reply, a
-    // read-back that differs) stays off while the others are still tried; a
-    // cancel, a time-out or a lost port ends the pass at once. True when
-    // every one of them is on.
+    // The key-on command for every key to be connected, a step for each of
+    // the 26. A key the panel refuses (an error reply, a read-back that
+    // differs) stays off while the others are still tried; a cancel, a
+    // time-out, a wrong checksum or a lost port ends the pass at once. True
+    // when every one of them is on.
     bool KeysOn();
     // Every formula row of the three formula grids written, a step each;
     // false at the first failure or a cancel.
@@ -89,26 +95,15 @@ public:
     void FinishWrite(bool checkKeys, bool checkBusTypes);
 
 private:
-    // Gives a window flag a value while it lives, and its old value back.
-    class TFlagScope
-    {
-    public:
-        TFlagScope(bool &flag, bool value) : FFlag(flag), FSaved(flag) { FFlag = value; }
-        ~TFlagScope() { FFlag = FSaved; }
-        TFlagScope(const TFlagScope &) = delete;
-        TFlagScope &operator=(const TFlagScope &) = delete;
-
-    private:
-        bool &FFlag;
-        bool FSaved;
-    };
-
     // The key-on pass of KeysOn over the keys still off; `silent` as the
     // link's requests.
     bool SwitchKeysOn(bool silent);
     // Switches the keys still off on after a failure or a cancel, with its
     // own capture and progress window; false when one stays off.
     bool RestoreKeys();
+    // The connections of the 26 keys as the panel holds them (one request
+    // of the key states); false with LastTable = tcKeyState.
+    bool ReadPanelConnections(std::array<int, KeyCount> &states);
     // The outputs on again if needed; the note for the message when some
     // stay off.
     QString SettleKeys();
@@ -120,17 +115,17 @@ private:
     TKind FKind;
     // The panel's key states say nothing of the connections while a write
     // runs (Writing).
-    TFlagScope FWriting{W.Writing, FKind == ekWrite};
+    platform::TFlagScope FWriting{W.Writing, FKind == ekWrite};
     bool FLoading;
     bool FConverted = false;
     // The outputs may be off: the keys-off command has been sent and the
     // keys-on loop has not completed.
     bool FKeysOff = false;
-    // The keys-on pass has tried every key and the panel refused some: they
-    // are not tried again.
-    bool FKeysOnFailed = false;
-    // The keys connected when the outputs went off, and of those the keys
-    // whose key-on has not been confirmed yet.
+    // The keys-on pass has had its try: it ran to its end, or the line ended
+    // it. Only a pass the user cancelled is run again by the ending.
+    bool FKeysOnTried = false;
+    // The keys to be connected after the write, and of those the keys whose
+    // key-on has not been confirmed yet.
     std::array<bool, KeyCount> FKeysHeld{};
     std::array<bool, KeyCount> FKeysToSwitchOn{};
     // The pages stand still, drawn as they were, while the progress window

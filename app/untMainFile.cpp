@@ -35,6 +35,7 @@
 #include "platform/Application.h"
 #include "platform/Cp1251.h"
 #include "platform/Exceptions.h"
+#include "platform/FlagScope.h"
 #include "platform/LimitedTextEdit.h"
 #include "platform/SysUtils.h"
 #include "platform/UiHooks.h"
@@ -481,12 +482,8 @@ void TfrmMain::btnOpenClick(QObject *)
     }
 
     // Both flags are cleared however the replay ends.
-    struct TLoadingFlags
-    {
-        TfrmMain &W;
-        explicit TLoadingFlags(TfrmMain &w) : W(w) { W.Loading = W.FileLoading = true; }
-        ~TLoadingFlags() { W.Loading = W.FileLoading = false; }
-    } flags(*this);
+    const platform::TFlagScope loading(Loading, true);
+    const platform::TFlagScope fileLoading(FileLoading, true);
     const QString selectedCellText = OldCellText;
 
     if (btn_Emu_ResetFire)

@@ -8,6 +8,7 @@
 #include "app/FormBuilder.h"
 #include "app/untMain.h"
 #include "app/untMainEdits.h"
+#include "texts/untMainTexts.h"
 #include "grid/Tmultigrid.h"
 #include "model/untKey.h"
 #include "model/untZulen.h"
@@ -27,8 +28,6 @@ enum : int { rmPhone, rmProtocol, rmObjectCode, rmTestTime, rmInterval };
 // The active time travels in units of 10 s, one byte.
 constexpr int ActiveTimeUnit = 10;
 constexpr int ActiveTimeMax = 255 * ActiveTimeUnit + ActiveTimeUnit - 1;
-// A key's output disconnected, in the connection cell's Tag.
-constexpr int KeyDisconnected = 8;
 // The communicator's codes are two bytes; its interval one BCD byte.
 constexpr int CodeMax = 0xFFFF;
 constexpr int IntervalMax = 99;
@@ -36,14 +35,13 @@ constexpr int IntervalMax = 99;
 // The key shown in a row of a key grid.
 TKey *KeyOfRow(TfrmMain &w, TMultiGrid *grid, int row)
 {
-    static constexpr int special[5] = {kiLight, kiSound, kiTransmission, kiFault, kiFire};
     int index = -1;
     if (grid == w.mgdMainKeys)
         index = row + kiMainFirst;
     else if (grid == w.mgdLogicKeys)
         index = row + kiLogicFirst;
-    else if (grid == w.mgdSpecialKeys && row >= 0 && row < 5)
-        index = special[row];
+    else if (grid == w.mgdSpecialKeys && row >= 0 && row < static_cast<int>(SpecialKeyOrder.size()))
+        index = SpecialKeyOrder[row];
     if (row < 0 || !IsKeyIndex(index))
         return nullptr;
     return w.Zulen->GetKey(index);
@@ -160,7 +158,7 @@ void KeySetEditText(TfrmMain &w, TMultiGrid *grid, int col, int row, const QStri
         if (item < 0)
             break;
         key->SetConnected(item != 0);
-        cell->SetTag(key->Connected ? 0 : KeyDisconnected);
+        cell->SetTag(key->Connected ? 0 : KeyDisconnectedBit);
         ShowKeyConnection(w, grid, row, *key);
         break;
     }

@@ -475,7 +475,7 @@ void TfrmMain::tmrMonitorTimer()
     if (!read(tcKeyState, MonKeyCount, keys))
         return;
     for (int k = 0; k < MonKeyCount; ++k)
-        keyCell(0, k)->SetTag(keys[k] & 0x08);
+        keyCell(0, k)->SetTag(keys[k] & KeyDisconnectedBit);
 
     if (!read(mgdDevMainKeys->Column(1)->Tag(), MonKeyCount, keys))
         return;

@@ -8,6 +8,7 @@
 #include "app/FormBuilder.h"
 #include "texts/untMainTexts.h"
 #include "dialogs/untProgress.h"
+#include "platform/FlagScope.h"
 #include "dialogs/untSuccess.h"
 #include "grid/Tmultigrid.h"
 #include "link/untConnection.h"
@@ -52,24 +53,16 @@ bool IsPermissionRecord(const QString &text)
     return true;
 }
 
-// The end of a permission exchange, however it ends: Loading cleared and the
-// progress window closed (the capture goes off with its own guard).
+// The end of a permission exchange, however it ends: Loading cleared, then
+// the progress window closed (the capture goes off with its own guard).
 struct TExchangeEnd
 {
     explicit TExchangeEnd(TfrmMain &window)
-        : Window(window)
+        : Loading(window.Loading, true)
     {
-        Window.Loading = true;
     }
-    ~TExchangeEnd()
-    {
-        Window.Loading = false;
-        if (frmProgress)
-            frmProgress->Close();
-    }
-    TExchangeEnd(const TExchangeEnd &) = delete;
-    TExchangeEnd &operator=(const TExchangeEnd &) = delete;
-    TfrmMain &Window;
+    TProgressCloser Progress;
+    platform::TFlagScope Loading;
 };
 
 void ShowProgress(std::uint8_t mode, int steps)
@@ -86,11 +79,10 @@ void ShowProgress(std::uint8_t mode, int steps)
 // The key of a row of a key permission grid (1 main, 2 logic, 3 special).
 int PermissionKey(int grid, int row)
 {
-    static constexpr int special[] = {kiLight, kiSound, kiTransmission, kiFault, kiFire};
     switch (grid) {
     case 1: return kiMainFirst + row;
     case 2: return kiLogicFirst + row;
-    default: return row >= 0 && row < 5 ? special[row] : -1;
+    default: return row >= 0 && row < static_cast<int>(SpecialKeyOrder.size()) ? SpecialKeyOrder[row] : -1;
     }
 }
 

@@ -439,7 +439,7 @@ void TfrmMain::SetupConfigGrids()
         static const QString titles[5] = {
             QStringLiteral("\"Свет\""), QStringLiteral("\"Звук\""), QStringLiteral("\"ППИ\""),
             QStringLiteral("\"Неисправность\""), QStringLiteral("\"Пожар\"")};
-        setupKeys(mgdSpecialKeys, gtSpecialKeys, {kiLight, kiSound, kiTransmission, kiFault, kiFire}, false,
+        setupKeys(mgdSpecialKeys, gtSpecialKeys, {SpecialKeyOrder.begin(), SpecialKeyOrder.end()}, false,
                   [](int r) { return titles[r]; }, true, false);
     }
 

@@ -20,8 +20,6 @@ namespace {
 constexpr int LoopCount = 12;
 // Loop-type bits of a loop's type byte.
 constexpr int BusTypeMask = 0x30;
-// Bit of a key's state byte that tells its output is disconnected.
-constexpr int KeyDisconnectedBit = 0x08;
 
 using platform::DataByte;
 using platform::Hex2;
@@ -95,7 +93,8 @@ bool TfrmMain::VerifyKeyConnections()
         const bool ok = Connection->Request(Hex2(tcKeyState) + Hex2(i + 1) + QStringLiteral("01"), false);
         const int byte = ok && Connection->ReplyOk && !Connection->Aborted ? DataByte(Connection->ReplyData, 0) : -1;
         const TKey *key = Zulen->GetKey(i);
-        if (byte < 0 || !key || ((byte & KeyDisconnectedBit) == 0) != key->Connected) {
+        const bool connected = HeldConnections ? (*HeldConnections)[i] : key && key->Connected;
+        if (byte < 0 || ((byte & KeyDisconnectedBit) == 0) != connected) {
             Connection->LastTable = tcKeyState;
             return false;
         }

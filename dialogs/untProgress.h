@@ -90,3 +90,16 @@ private:
 
 // The one progress window, created by the main window at start-up.
 extern TfrmProgress *frmProgress;
+
+// Closes the progress window, when there is one, however the scope ends.
+struct TProgressCloser
+{
+    TProgressCloser() = default;
+    ~TProgressCloser()
+    {
+        if (frmProgress)
+            frmProgress->Close();
+    }
+    TProgressCloser(const TProgressCloser &) = delete;
+    TProgressCloser &operator=(const TProgressCloser &) = delete;
+};

@@ -2,6 +2,7 @@
 // Counts, indexes and codes of the panel: loops, keys, loop types and the
 // emulated loop states.
 
+#include <array>
 #include <cstdint>
 
 // The panel has 12 loops and 26 output keys.
@@ -27,6 +28,9 @@ enum TKeyIndex : int
     kiLogicFirst = 14,
     kiLogicLast = 25
 };
+
+// The special keys in the order their grid rows show them.
+inline constexpr std::array<int, 5> SpecialKeyOrder{kiLight, kiSound, kiTransmission, kiFault, kiFire};
 
 // Loop type as held in TBus::Type.
 enum TBusType : std::uint8_t

@@ -100,25 +100,9 @@ bool TDGridsData::Fail(int col)
     return false;
 }
 
-bool TDGridsData::ReadLocked(int col)
+bool TDGridsData::Writes(int col, int row) const
 {
-    if (col < 0 || col >= Cols || ColumnTag(col) <= 0)
-        return true;
-    switch (Classify(col)) {
-    case TColumnMode::AllEditable:
-        return true;
-    case TColumnMode::AllLocked:
-        return ReadBlock(col);
-    case TColumnMode::ByRows:
-        break;
-    }
-    for (int r = 0; r < Rows; ++r) {
-        if (Link->Aborted)
-            return true;
-        if (!Editable(Grid->Cells(col, r)) && !ReadRow(col, r))
-            return false;
-    }
-    return true;
+    return col >= 0 && col < Cols && row >= 0 && row < Rows && Editable(Grid->Cells(col, row));
 }
 
 bool TDGridsData::ReadBlock(int col)
@@ -154,15 +138,19 @@ bool TDGridsData::ReadRow(int col, int row)
     const bool ok = Link->Request(Hex2(tag) + Hex2(RowRecords[row]) + QStringLiteral("01"), false);
     if (!ok || !Link->ReplyOk || Link->Aborted)
         return Fail(col);
-    const QString data = Link->ReplyData;
+    // A reply without data fails as a missing reply would.
+    return DecodeRow(col, row, Link->ReplyData) || Fail(col);
+}
+
+bool TDGridsData::DecodeRow(int col, int row, const QString &data)
+{
     if (Readers[col]) {
         Readers[col](Grid, col, row, 1, data);
         return true;
     }
-    // The whole record as one number; a reply without data fails as a
-    // missing reply would.
+    // The whole record as one number.
     if (data.isEmpty())
-        return Fail(col);
+        return false;
     Grid->Cells(col, row)->SetTag(platform::StrToInt(QStringLiteral("0x") + data));
     return true;
 }

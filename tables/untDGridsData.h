@@ -85,10 +85,12 @@ public:
     // cancel is found before a request (Done left clear).
     virtual bool Read(bool batch);
     virtual bool Write(bool batch);
-    // Reads from the panel the cells of column `col` that Write would read
-    // instead of writing (those not editable), without advancing the gauge;
-    // false as Read.
-    bool ReadLocked(int col);
+    // Whether Write writes the cell of column `col` in row `row` (it is
+    // enabled and not read-only); the others it reads back instead.
+    bool Writes(int col, int row) const;
+    // Decodes the data of one record, as a reply brings it, into the cell of
+    // column `col` in row `row`, as Read does; false when the data are empty.
+    bool DecodeRow(int col, int row, const QString &data);
     // Requests Read makes, less one; request groups Write handles, less one
     // (on the cells' current state).
     virtual int ReadCount(bool batch);

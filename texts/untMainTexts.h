@@ -85,6 +85,10 @@ inline constexpr TTableCode tcLogEvent = 0x71;
 inline constexpr TTableCode tcLogCount = 0x72;
 inline constexpr TTableCode tcLogFilter = 0x73;
 
+// Bit of a key's state byte (table tcKeyState) that tells its output is
+// disconnected.
+inline constexpr int KeyDisconnectedBit = 0x08;
+
 // Column Tags of the grids: the table code of each column, 0 for a column
 // that is no panel table (the row-title column).
 inline constexpr std::array<int, 3> DevBusesTableCodes{0, 0x26, 0x12};

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
@@ -138,6 +139,11 @@ public:
     // A fresh start for one case of a table: no messages, frames or faults.
     void NextCase()
     {
+        // Replies the panel still had on their way to an ended exchange
+        // arrive now, while capture is off, not into the next exchange.
+        QTest::qWait(20);
+        Panel.Flush(2000);
+        QTest::qWait(20);
         Ui().Reset();
         Panel.Frames.clear();
         Panel.Faults.clear();

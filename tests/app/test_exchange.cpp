@@ -5,10 +5,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
 #include <algorithm>
 
 #include "app/untMainExchange.h"
 #include "formulas/untFGridsData.h"
+#include "platform/SysUtils.h"
 #include "platform/Tag.h"
 #include "tables/untDGridsData.h"
 #include "ExchangeFixture.h"
@@ -246,12 +249,13 @@ TEST_F(WholeExchange, WriteSendsEverythingInOrderAndVerifies)
     EXPECT_EQ(bodies[0], QStringLiteral("0000070101"));
     const int keysOff = IndexOfFirst(KeysOffFrame);
     EXPECT_EQ(IndexOfFirst([](const QString &b) { return IsWrite(b); }), keysOff) << "keys off is the first write";
-    // The logic keys' connections, locked while their loops are fire loops,
-    // are read while the outputs are still on; the keys go off next.
+    // The key states (the logic keys' connections are locked while their
+    // loops are fire loops) are read while the outputs are still on; the
+    // keys go off next.
     if (Configurator)
-        EXPECT_EQ(bodies.mid(1, 3), QStringList({"0000080001", "0000310F0C", "000106010104011A"}));
+        EXPECT_EQ(bodies.mid(1, 3), QStringList({"0000080001", "000031011A", "000106010104011A"}));
     else
-        EXPECT_EQ(bodies.mid(1, 2), QStringList({"0000310F0C", "000106010104011A"}));
+        EXPECT_EQ(bodies.mid(1, 2), QStringList({"000031011A", "000106010104011A"}));
 
     // Tables in grid order, communicator, clock and users left out; then
     // the formulas, then the connected keys on.
@@ -478,8 +482,8 @@ TEST_F(WholeExchange, KeysThatCannotBeSwitchedOnAgainAreReported)
     ExpectEnded();
 
     // A cancel otherwise silent still tells that the outputs stay off.
-    Ui().Reset();
     Panel.Default = FakePanel::TFault{};
+    NextCase();
     OnFirstFrame([](const QString &b) { return b == "0000330309"; }, [this] {
         Panel.Default = FakePanel::TFault::Error(QStringLiteral("00E1"));
         Panel.Faults.push_front(FakePanel::TFault::Silent());
@@ -503,20 +507,32 @@ TEST_F(WholeExchange, ARefusedKeyOnLeavesTheOtherKeysOn)
         const char *name;
         std::function<void(WholeExchange &)> arrange;
         QStringList messages;
+        // The key the panel really left off (it did not apply the command);
+        // in the other cases the command took effect and only its read-back
+        // failed.
+        int leftOff;
     };
     const std::vector<Case> cases = {
         {"error reply to key 3's read-back",
          [](WholeExchange &t) { t.OnKeyOnReadBacks(3, {FakePanel::TFault::Error(QStringLiteral("00E1"))}); },
-         {QStringLiteral("Ошибка записи: Блок команд.\n") + note + QStringLiteral("Ключ 03.")}},
+         {QStringLiteral("Ошибка записи: Блок команд.\n") + note + QStringLiteral("Ключ 03.")}, 0},
         {"another command read back three times for key 12",
          [otherCommand](WholeExchange &t) { t.OnKeyOnReadBacks(12, {otherCommand, otherCommand, otherCommand}); },
-         {QStringLiteral("Ошибка записи: Блок команд.\n") + note + QStringLiteral("\"ППИ\"")}},
+         {QStringLiteral("Ошибка записи: Блок команд.\n") + note + QStringLiteral("\"ППИ\"")}, 0},
+        {"the panel ignores key 3's command three times",
+         [](WholeExchange &t) {
+             t.OnFirstFrame([](const QString &b) { return b == "0001060101050301"; }, [&t] {
+                 const FakePanel::TFault ignored = FakePanel::TFault::Silent();
+                 t.Panel.Faults.insert(t.Panel.Faults.begin(), {ignored, {}, ignored, {}, ignored});
+             });
+         },
+         {QStringLiteral("Ошибка записи: Блок команд.\n") + note + QStringLiteral("Ключ 03.")}, 3},
         {"error reply while the outputs come on after a cancel",
          [](WholeExchange &t) {
              t.CancelAt([](const QString &b) { return b == "000017010C"; });
              t.OnKeyOnReadBacks(3, {FakePanel::TFault::Error(QStringLiteral("00E1"))});
          },
-         {note + QStringLiteral("Ключ 03.")}},
+         {note + QStringLiteral("Ключ 03.")}, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -525,10 +541,14 @@ TEST_F(WholeExchange, ARefusedKeyOnLeavesTheOtherKeysOn)
         W().btnWrite->click();
         EXPECT_EQ(Ui().Messages, c.messages) << Shown();
         EXPECT_TRUE(Ui().ModalDialogs.isEmpty()) << "no success window";
-        for (int k : ConnectedKeys())
-            EXPECT_TRUE(KeyOnCommands().contains(k) && Panel.OutputConnected(k)) << k;
+        for (int k : ConnectedKeys()) {
+            EXPECT_TRUE(KeyOnCommands().contains(k)) << k;
+            EXPECT_EQ(Panel.OutputConnected(k), k != c.leftOff) << k;
+        }
         EXPECT_FALSE(Panel.OutputConnected(5));
         ExpectEnded();
+        // The next write finds the panel's outputs as they are.
+        Panel.SetRecord(tcKeyState, 3, Bytes(1, 0));
     }
 }
 
@@ -549,6 +569,86 @@ TEST_F(WholeExchange, ATimeOutEndsTheKeyOnPassAtOnce)
     EXPECT_TRUE(Ui().Messages.first().startsWith(KeysLeftOffNote + QStringLiteral(": Ключ 03, Ключ 04, Ключ 06,")))
         << Shown();
     EXPECT_TRUE(Ui().Messages.first().endsWith(QStringLiteral("Логический ключ 12."))) << Shown();
+    ExpectEnded();
+}
+
+// A line that fails in the key-on pass ends the pass once: one message for
+// the line, one note naming the keys left off, no key commanded twice and no
+// second pass that waits for the line again.
+TEST_F(WholeExchange, ALineThatFailsInTheKeyOnPassEndsItOnce)
+{
+    const QString keyThree = QStringLiteral("0001060101050301");
+    struct Case
+    {
+        const char *name;
+        std::function<void(WholeExchange &)> arrange;
+        QString lineMessage;
+        // Read-backs of key 3's command that the panel received.
+        int readBacks;
+    };
+    const std::vector<Case> cases = {
+        {"no answer to key 3's read-back",
+         [keyThree](WholeExchange &t) {
+             t.OnFirstFrame([keyThree](const QString &b) { return b == keyThree; }, [&t] {
+                 const FakePanel::TFault silent = FakePanel::TFault::Silent();
+                 t.Panel.Faults.insert(t.Panel.Faults.begin(), {FakePanel::TFault{}, silent, silent, silent});
+             });
+         },
+         QStringLiteral("Превышен интервал ожидания ответа."), 3},
+        {"the port goes away while key 3's read-back is awaited",
+         [keyThree](WholeExchange &t) {
+             t.OnFirstFrame([keyThree](const QString &b) { return b == keyThree; }, [&t] {
+                 t.Panel.Faults.insert(t.Panel.Faults.begin(), {FakePanel::TFault{}, FakePanel::TFault::Silent()});
+                 QTimer::singleShot(50, &t.Panel, [&t] { t.Panel.Unplug(); });
+             });
+         },
+         QString(), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NextCase();
+        c.arrange(*this);
+        const QString portGone = QStringLiteral("Порт ") + W().VaComPort->DeviceName + QStringLiteral(" недоступен!");
+        std::uint32_t sent = 0;
+        OnFirstFrame([keyThree](const QString &b) { return b == keyThree; }, [&sent] { sent = platform::GetTickCount(); });
+
+        W().btnWrite->click();
+        const std::uint32_t took = platform::GetTickCount() - sent;
+        // Whatever the window does once the port is gone comes now.
+        QTest::qWait(300);
+
+        const QString lineMessage = c.lineMessage.isEmpty() ? portGone : c.lineMessage;
+        ASSERT_EQ(Ui().Messages.size(), 2) << Shown();
+        EXPECT_EQ(Ui().Messages[0], lineMessage);
+        EXPECT_TRUE(Ui().Messages[1].startsWith(KeysLeftOffNote + QStringLiteral(": Ключ 03, Ключ 04, Ключ 06,")))
+            << Shown();
+        EXPECT_TRUE(Ui().ModalDialogs.isEmpty());
+        EXPECT_EQ(KeyOnCommands(), QList<int>({1, 2, 3}));
+        const QStringList bodies = Bodies();
+        EXPECT_EQ(bodies.size() - 1 - bodies.lastIndexOf(keyThree), c.readBacks) << "nothing after key 3's read-back";
+        if (c.lineMessage.isEmpty()) {
+            // A port gone ends the wait at once, not after the time-out.
+            EXPECT_LT(took, TConnection::ReplyTimeout);
+            EXPECT_FALSE(W().Connection->IsOpen);
+        }
+        ExpectEnded();
+    }
+}
+
+// A port gone in the middle of a write takes no key-on command: the link's
+// message and the note on the outputs left off, nothing more.
+TEST_F(WholeExchange, APortGoneInTheMiddleOfAWrite)
+{
+    OnFirstFrame([](const QString &b) { return b == "000015010C"; }, [this] {
+        Panel.Faults.push_front(FakePanel::TFault::Silent());
+        QTimer::singleShot(50, &Panel, [this] { Panel.Unplug(); });
+    });
+    W().btnWrite->click();
+    QTest::qWait(300);
+    EXPECT_EQ(Ui().Messages, QStringList({QStringLiteral("Порт ") + Panel.PortName() + QStringLiteral(" недоступен!"),
+                                          KeysLeftOffNote + QStringLiteral(".")}));
+    EXPECT_TRUE(KeyOnCommands().isEmpty());
+    EXPECT_FALSE(W().Connection->IsOpen);
     ExpectEnded();
 }
 

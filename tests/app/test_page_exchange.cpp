@@ -144,12 +144,10 @@ TEST_F(PageExchange, WritingEachPage)
         // Keys off first and the connected keys on after the table.
         EXPECT_EQ(HasCommand(after, QStringLiteral("04011A")), switchKeys);
         if (switchKeys) {
-            // The logic keys' connections, locked while their loops are fire
-            // loops, are read while the outputs are still on.
-            const int offAt = tag == 3 ? 1 : 0;
-            if (tag == 3)
-                EXPECT_EQ(after.value(0), QStringLiteral("0000310F0C"));
-            EXPECT_EQ(after.value(offAt), QStringLiteral("000106010104011A"));
+            // The connections the page does not carry (and the logic keys',
+            // locked while their loops are fire loops) are read while the
+            // outputs are still on.
+            EXPECT_EQ(after.mid(0, 2), QStringList({"000031011A", "000106010104011A"}));
             EXPECT_EQ(KeyOnCommands(), ConnectedKeys());
         } else {
             EXPECT_TRUE(KeyOnCommands().isEmpty());
@@ -164,6 +162,67 @@ TEST_F(PageExchange, WritingEachPage)
         // loops are locked and only read back).
         const int tables[10] = {0x22, 0x15, 0x33, 0x33, 0x33, 0x61, 0x64, 0x41, 0x73, 0x05};
         EXPECT_EQ(HasTable(after, tables[tag], true), tag != 3);
+        ExpectEnded();
+    }
+}
+
+// A write switches on again exactly the outputs the panel held, but for the
+// connections it carries itself: an output the window may not change (logic
+// key 1 of a fire loop) stays off, a key off in the window but on a page not
+// written stays on the panel and off in the window, and the verification
+// checks the outputs against that.
+TEST_F(PageExchange, WritesKeepTheOutputsTheyDoNotCarry)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TfrmMain &)> write;
+        // Main key 04's connection (off in the window only) is written.
+        bool carriesMainKeys;
+    };
+    auto page = [this](int tag) {
+        return [this, tag](TfrmMain &w) {
+            ShowPage(tag);
+            w.spdbtnWriteTable->click();
+        };
+    };
+    std::vector<Case> cases = {
+        {"main keys page", page(2), true},
+        {"loop settings page", page(0), false},
+        {"all formulas", [](TfrmMain &w) { w.spdbtnWriteFormulas->click(); }, false},
+    };
+    // The configurator edition shows the levels read-only: no writing.
+    if (!Configurator)
+        cases.push_back({"levels page", page(1), false});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NextCase();
+        // The panel: every output on but key 5 and logic key 1 (key 15),
+        // whose cell is locked while loop 1 is a fire loop.
+        for (int k = 1; k <= 26; ++k)
+            Panel.SetRecord(tcKeyState, k, Bytes(1, k == 5 || k == 15 ? 0x08 : 0x00));
+        ASSERT_FALSE(W().mgdLogicKeys->Cells(6, 0)->Enabled() && !W().mgdLogicKeys->Cells(6, 0)->ReadOnly());
+        // The window: logic key 1 on, "Свет" and main key 04 off.
+        W().mgdLogicKeys->Cells(6, 0)->SetTag(0);
+        W().mgdSpecialKeys->Cells(6, 0)->SetTag(KeyDisconnectedBit);
+        W().mgdMainKeys->Cells(6, 1)->SetTag(KeyDisconnectedBit);
+
+        c.write(W());
+
+        EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
+        EXPECT_EQ(Ui().ModalDialogs.size(), 1) << "the success window";
+        EXPECT_FALSE(Panel.OutputConnected(15));
+        EXPECT_FALSE(Panel.OutputConnected(5));
+        EXPECT_TRUE(Panel.OutputConnected(1));
+        EXPECT_EQ(Panel.OutputConnected(4), !c.carriesMainKeys);
+        const QList<int> keyOns = KeyOnCommands();
+        for (int k = 1; k <= 26; ++k)
+            EXPECT_EQ(keyOns.count(k), Panel.OutputConnected(k) ? 1 : 0) << k;
+        // What the window shows of the pages not written stays.
+        EXPECT_EQ(W().mgdSpecialKeys->Cells(6, 0)->Text(), QStringLiteral("ОТКЛ"));
+        EXPECT_FALSE(W().Zulen->GetKey(kiLight)->Connected);
+        EXPECT_EQ(W().mgdMainKeys->Cells(6, 1)->Text(), QStringLiteral("ОТКЛ"));
+        EXPECT_FALSE(W().Zulen->GetKey(kiMainFirst + 1)->Connected);
         ExpectEnded();
     }
 }
@@ -248,7 +307,7 @@ TEST_F(PageExchange, WritingAllFormulas)
     EXPECT_EQ(frmSuccess->Mode, smWrite);
     const QStringList after = AfterPermissions();
     ASSERT_FALSE(after.isEmpty());
-    EXPECT_EQ(after.first(), QStringLiteral("000106010104011A"));
+    EXPECT_EQ(after.mid(0, 2), QStringList({"000031011A", "000106010104011A"}));
     const auto firstFormula = std::find_if(after.begin(), after.end(), [](const QString &b) { return TableOf(b) == 0x37; });
     const auto firstLoop = std::find_if(after.begin(), after.end(), [](const QString &b) { return TableOf(b) == 0x22; });
     EXPECT_LT(firstLoop - after.begin(), firstFormula - after.begin());

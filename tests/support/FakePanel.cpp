@@ -130,6 +130,20 @@ FakePanel::~FakePanel()
         ::close(FSlave);
 }
 
+void FakePanel::Unplug()
+{
+    // The notifiers may be the ones running now: they are only switched off.
+    for (QSocketNotifier *notifier : {FReadNotifier, FWriteNotifier})
+        if (notifier)
+            notifier->setEnabled(false);
+    for (int *fd : {&FMaster, &FSlave})
+        if (*fd >= 0) {
+            ::close(*fd);
+            *fd = -1;
+        }
+    FOut.clear();
+}
+
 void FakePanel::SetRecordSize(int table, int size)
 {
     FRecordSizes[table] = size;

@@ -99,6 +99,11 @@ public:
     // Everything written to the link.
     QByteArray Written;
 
+    // The device goes away under the open port (a cable or adapter pulled):
+    // the panel's side of the line closes, nothing more is received or
+    // answered.
+    void Unplug();
+
     // Writes bytes to the link at once.
     void SendRaw(const QByteArray &bytes);
     // Runs the event loop until `count` frames have been received or `ms`
