@@ -462,10 +462,15 @@ void TfrmMain::FinishPages()
             if (grid && !grid->isHidden())
                 pnlKeysPermission->move(pnlKeysPermission->x(), grid->y() + grid->height() + 2);
 
-    // A formula grid whose rows outgrow it scrolls down to its last row too.
+    // The formula grids: each as tall as its whole rows, within the place
+    // they share; one whose rows outgrow the place scrolls down to its last
+    // row too.
     for (TMultiGrid *grid : {mgdMKFormulas, mgdLKFormulas, mgdSKFormulas})
-        if (grid && grid->ScrollBars() == ssHorizontal)
-            grid->SetScrollBars(ssBoth);
+        if (grid) {
+            if (grid->ScrollBars() == ssHorizontal)
+                grid->SetScrollBars(ssBoth);
+            grid->resize(grid->width(), grid->WholeRowsHeight(grid->height()));
+        }
 
     // The page tabs: every visible page within reach.
     if (auto *pages = dynamic_cast<TPageControl *>(pclMain))
