@@ -21,6 +21,22 @@
 
 using namespace form;
 
+namespace {
+
+// The page from the bottom up: the row of the formula read and write buttons
+// and the note, the two rows of editing buttons, the error line; above them,
+// under the tab bar, the place the formula grids share.
+constexpr int BottomRowTop = 440;
+constexpr int ButtonHeight = 26;
+constexpr int ErrorLineHeight = 18;
+constexpr int Spacing = 3;
+constexpr int SecondRowTop = BottomRowTop - Spacing - ButtonHeight;
+constexpr int FirstRowTop = SecondRowTop - Spacing - ButtonHeight;
+constexpr int ErrorLineTop = FirstRowTop - Spacing - ErrorLineHeight;
+constexpr int GridsTop = 28;
+constexpr int GridsRoom = ErrorLineTop - Spacing - GridsTop;
+
+} // namespace
 
 void TfrmMain::BuildFormulaPage()
 {
@@ -39,7 +55,9 @@ void TfrmMain::BuildFormulaPage()
     for (int tag = 0; tag < 3; ++tag) {
         auto *grid = new TMultiGrid(tabshtFormulas);
         grid->setObjectName(QString::fromLatin1(grids[tag].name));
-        grid->setGeometry(4, 28, 766, 300);
+        // As tall as the place allows; the page's completion gives each
+        // grid the height of its whole rows.
+        grid->setGeometry(4, GridsTop, 766, GridsRoom);
         grid->SetTag(tag);
         grid->SetFixedRows(0);
         grid->SetFixedCols(1);
@@ -52,20 +70,20 @@ void TfrmMain::BuildFormulaPage()
 
     pnlError = new QLabel(tabshtFormulas);
     pnlError->setObjectName(QStringLiteral("pnlError"));
-    pnlError->setGeometry(4, 332, 766, 20);
+    pnlError->setGeometry(4, ErrorLineTop, 766, ErrorLineHeight);
     pnlError->setAutoFillBackground(true);
     pnlError->setStyleSheet(QStringLiteral("QLabel#pnlError { background-color: #FFFFE1; border: 1px solid #808080; }"));
     pnlError->hide();
 
     pnlFormulas = new QWidget(tabshtFormulas);
     pnlFormulas->setObjectName(QStringLiteral("pnlFormulas"));
-    pnlFormulas->setGeometry(4, 356, 766, 44);
+    pnlFormulas->setGeometry(4, FirstRowTop, 766, ButtonHeight);
     platform::SetTag(pnlFormulas, 0);
 
     // The token buttons and the editing buttons.
     pnlFormulas2 = new QWidget(tabshtFormulas);
     pnlFormulas2->setObjectName(QStringLiteral("pnlFormulas2"));
-    pnlFormulas2->setGeometry(4, 400, 766, 36);
+    pnlFormulas2->setGeometry(4, SecondRowTop, 766, ButtonHeight);
     struct TButtonDef
     {
         QPushButton **button;
@@ -114,7 +132,7 @@ void TfrmMain::BuildFormulaPage()
         button->setToolTip(def.hint);
         const int width = def.second ? 150 : (def.button == &btnDelete ? 90 : 50);
         int &x = def.second ? x2 : x1;
-        button->setGeometry(x, 4, width, 28);
+        button->setGeometry(x, 0, width, ButtonHeight);
         x += width + 4;
         *def.button = button;
         const auto click = def.click;
@@ -157,12 +175,12 @@ void TfrmMain::BuildFormulaPage()
     auto *note = new QLabel(QStringLiteral("Внимание: Все формулы считываются и записываются вместе с настройками шлейфов"),
                             tabshtFormulas);
     note->setObjectName(QStringLiteral("lblFormulasNote"));
-    note->setGeometry(80, 446, 600, 17);
+    note->setGeometry(80, BottomRowTop + 6, 600, 17);
 
     spdbtnReadFormulas = MakeSpeedButton(tabshtFormulas, "spdbtnReadFormulas", QStringLiteral(":/images/menu00_read.png"),
-                                         QStringLiteral("Считать все формулы"), 4, 440);
+                                         QStringLiteral("Считать все формулы"), 4, BottomRowTop);
     spdbtnWriteFormulas = MakeSpeedButton(tabshtFormulas, "spdbtnWriteFormulas", QStringLiteral(":/images/menu01_write.png"),
-                                          QStringLiteral("Записать все формулы"), 36, 440);
+                                          QStringLiteral("Записать все формулы"), 36, BottomRowTop);
     spdbtnReadTable = MakeSpeedButton(tabshtBusesSettings, "spdbtnReadTable", QStringLiteral(":/images/menu00_read.png"),
                                       QStringLiteral("Считать текущую таблицу конфигурации"), 4, 440);
     spdbtnWriteTable = MakeSpeedButton(tabshtBusesSettings, "spdbtnWriteTable", QStringLiteral(":/images/menu01_write.png"),

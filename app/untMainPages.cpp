@@ -369,18 +369,20 @@ void TfrmMain::BuildGridHeadings(TMultiGrid *grid, const QStringList &titles)
     }
 
     // The grid under its headings: as tall as its rows (a grid that scrolls
-    // no taller), never into the buttons below; as wide as its columns and,
-    // when its rows outgrow it, its scroll bar. So the frame ends where the
-    // headings do.
+    // no taller), never into the buttons below, and then only whole rows;
+    // as wide as its columns and, when its rows outgrow it, its scroll bar.
+    // So the frame ends where the headings do.
     int rowsHeight = 0;
     for (int r = 0; r < grid->RowCount(); ++r)
         rowsHeight += grid->RowHeights(r) + grid->GridLineWidth();
     const int fit = rowsHeight + 2 * frame;
     const bool scrolls = grid->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
-    int height = scrolls ? std::min(grid->height(), fit) : fit;
     QWidget *page = PageOf(pclMain, grid);
     const int topOnPage = page ? parent->mapTo(page, QPoint(0, top + headingHeight)).y() : top + headingHeight;
-    height = std::min(height, GridBottomLimit - topOnPage);
+    int room = GridBottomLimit - topOnPage;
+    if (scrolls)
+        room = std::min(room, grid->height());
+    const int height = grid->WholeRowsHeight(room);
     const int scrollBar = scrolls && fit > height ? grid->verticalScrollBar()->sizeHint().width() : 0;
     const int width = columnsWidth + 2 * frame + scrollBar;
     grid->setGeometry(grid->x(), top + headingHeight, width, height);
@@ -460,10 +462,15 @@ void TfrmMain::FinishPages()
             if (grid && !grid->isHidden())
                 pnlKeysPermission->move(pnlKeysPermission->x(), grid->y() + grid->height() + 2);
 
-    // A formula grid whose rows outgrow it scrolls down to its last row too.
+    // The formula grids: each as tall as its whole rows, within the place
+    // they share; one whose rows outgrow the place scrolls down to its last
+    // row too.
     for (TMultiGrid *grid : {mgdMKFormulas, mgdLKFormulas, mgdSKFormulas})
-        if (grid && grid->ScrollBars() == ssHorizontal)
-            grid->SetScrollBars(ssBoth);
+        if (grid) {
+            if (grid->ScrollBars() == ssHorizontal)
+                grid->SetScrollBars(ssBoth);
+            grid->resize(grid->width(), grid->WholeRowsHeight(grid->height()));
+        }
 
     // The page tabs: every visible page within reach.
     if (auto *pages = dynamic_cast<TPageControl *>(pclMain))

@@ -384,13 +384,13 @@ int TDrawGrid::VisibleRowCount() const
     return std::max(1, n);
 }
 
-int TDrawGrid::MaxTopRow() const
+int TDrawGrid::MaxTopRowAt(int viewportHeight) const
 {
     const int lh = LineH();
     int fixed = 0;
     for (int i = 0; i < FFixedRows; ++i)
         fixed += FRowHeights[i] + lh;
-    const int avail = viewport()->height() - fixed;
+    const int avail = viewportHeight - fixed;
     int top = FRowCount - 1;
     int used = FRowHeights[top] + lh;
     while (top - 1 >= FFixedRows && used + FRowHeights[top - 1] + lh <= avail + lh) {
@@ -400,13 +400,13 @@ int TDrawGrid::MaxTopRow() const
     return std::max(FFixedRows, top);
 }
 
-int TDrawGrid::MaxLeftCol() const
+int TDrawGrid::MaxLeftColAt(int viewportWidth) const
 {
     const int lw = LineW();
     int fixed = 0;
     for (int i = 0; i < FFixedCols; ++i)
         fixed += FColWidths[i] + lw;
-    const int avail = viewport()->width() - fixed;
+    const int avail = viewportWidth - fixed;
     int left = FColCount - 1;
     int used = FColWidths[left] + lw;
     while (left - 1 >= FFixedCols && used + FColWidths[left - 1] + lw <= avail + lw) {
@@ -414,6 +414,39 @@ int TDrawGrid::MaxLeftCol() const
         --left;
     }
     return std::max(FFixedCols, left);
+}
+
+int TDrawGrid::WholeRowsHeight(int room) const
+{
+    const int frame = 2 * frameWidth();
+    const int lh = LineH();
+    const bool mayScrollDown = verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+    const bool mayScrollAcross = horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+    const int across = horizontalScrollBar()->sizeHint().height();
+    const int down = verticalScrollBar()->sizeHint().width();
+    // First without the horizontal scroll bar; when the columns then do not
+    // fit, again with it, which leaves less room for the rows.
+    int height = 0;
+    for (const bool acrossShown : {false, true}) {
+        const int avail = room - frame - (acrossShown ? across : 0);
+        // The rows with their lines: the fixed ones and the first scrolling
+        // one always, the others while they fit.
+        int rows = 0;
+        int r = 0;
+        for (; r < FRowCount; ++r) {
+            const int next = rows + FRowHeights[r] + lh;
+            if (r > FFixedRows && next > avail)
+                break;
+            rows = next;
+        }
+        const bool downShown = mayScrollDown && r < FRowCount;
+        const int viewportWidth = width() - frame - (downShown ? down : 0);
+        const bool acrossNeeded = mayScrollAcross && MaxLeftColAt(viewportWidth) > FFixedCols;
+        height = rows + frame + (acrossShown ? across : 0);
+        if (acrossNeeded == acrossShown)
+            break;
+    }
+    return height;
 }
 
 void TDrawGrid::UpdateScrollBars()

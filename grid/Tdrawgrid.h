@@ -144,6 +144,13 @@ public:
     int VisibleColCount() const;
     int VisibleRowCount() const;
 
+    // The height at which the grid shows whole rows only: all its rows when
+    // they fit in room pixels, else as many as fit (at least one), with the
+    // frame and, when the columns outgrow the grid's width, the horizontal
+    // scroll bar. The scroll bars are those the policies would show at that
+    // height.
+    int WholeRowsHeight(int room) const;
+
     // Rectangle of a cell in viewport coordinates, all zeros when it is not
     // visible (at least partly).
     TRect CellRect(int col, int row) const;
@@ -190,8 +197,11 @@ protected:
     // Moves the current cell (asks SelectCell); false when refused.
     bool MoveCurrent(int col, int row, bool moveAnchor, bool show);
     void ClampInView(int col, int row);
-    int MaxTopRow() const;
-    int MaxLeftCol() const;
+    int MaxTopRow() const { return MaxTopRowAt(viewport()->height()); }
+    int MaxLeftCol() const { return MaxLeftColAt(viewport()->width()); }
+    // The same for a viewport of the given height or width.
+    int MaxTopRowAt(int viewportHeight) const;
+    int MaxLeftColAt(int viewportWidth) const;
     void UpdateScrollBars();
     void ClampCurrent();
     void Initialize();

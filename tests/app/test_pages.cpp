@@ -495,18 +495,40 @@ TEST_F(Pages, SettingsAndPermissionGridsShowTheirColumnTitlesAligned)
     }
 }
 
-TEST_F(Pages, GridsShowEveryRowOrScrollToIt)
+// The rows a grid shows now: none cut off at the bottom, and the number of
+// rows wholly in sight.
+::testing::AssertionResult WholeRowsShown(TMultiGrid *grid, int &whole)
 {
-    std::vector<std::pair<TMultiGrid *, QWidget *>> grids;
+    whole = 0;
+    const int bottom = grid->viewport()->height();
+    for (int r = grid->TopRow(); r < grid->RowCount(); ++r) {
+        const TRect cell = grid->CellRect(0, r);
+        if (cell.IsEmpty())
+            continue;
+        if (cell.Bottom > bottom)
+            return ::testing::AssertionFailure() << "row " << r + 1 << " of " << grid->RowCount() << " cut off: "
+                                                 << bottom - cell.Top << " of its " << cell.Height()
+                                                 << " pixels from " << cell.Top << ", viewport " << bottom << " high";
+        ++whole;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(Pages, GridsShowWholeRowsEveryFormulaAtOnceAndScrollToEveryRow)
+{
+    // The grids of the settings pages, and the formula grids, each of which
+    // is to show every key's formula without scrolling.
+    struct TShown { TMultiGrid *grid; QWidget *page; bool allAtOnce; };
+    std::vector<TShown> grids;
     for (int tag = 0; tag < GridTitleCount; ++tag) {
         TMultiGrid *grid = W().GridsData.Table(3 + tag)->Grid;
-        grids.push_back({grid, grid->parentWidget() == W().gbxKeys ? W().tabshtKeys : grid->parentWidget()});
+        grids.push_back({grid, grid->parentWidget() == W().gbxKeys ? W().tabshtKeys : grid->parentWidget(), false});
     }
     for (TMultiGrid *grid : {W().mgdMKFormulas, W().mgdLKFormulas, W().mgdSKFormulas})
-        grids.push_back({grid, W().tabshtFormulas});
-    for (auto [grid, page] : grids) {
+        grids.push_back({grid, W().tabshtFormulas, true});
+    for (auto [grid, page, allAtOnce] : grids) {
         SCOPED_TRACE(grid->objectName().toStdString());
-        ChoosePage(page);
+        ASSERT_TRUE(ClickTab(Pcl()->indexOf(page)));
         if (page == W().tabshtKeys || page == W().tabshtFormulas) {
             QTabBar *bar = page == W().tabshtKeys ? W().tabctrKeys : W().tabctrFormulas;
             const int tab = grid == W().mgdLogicKeys || grid == W().mgdLKFormulas   ? 1
@@ -515,9 +537,22 @@ TEST_F(Pages, GridsShowEveryRowOrScrollToIt)
         }
         QApplication::processEvents();
         ASSERT_TRUE(grid->isVisible());
-        // The user scrolls down as far as the grid goes.
-        if (grid->verticalScrollBar()->isVisible())
-            grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        int whole = 0;
+        EXPECT_TRUE(WholeRowsShown(grid, whole));
+        if (allAtOnce) {
+            EXPECT_EQ(whole, grid->RowCount()) << "every formula in sight";
+            EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+            EXPECT_TRUE(grid->horizontalScrollBar()->isVisible()) << "the long formulas scroll sideways";
+        }
+        // The user scrolls down as far as the grid goes, a page at a time
+        // with the scroll bar.
+        QScrollBar *bar = grid->verticalScrollBar();
+        for (int before = -1; bar->isVisible() && bar->value() != before;) {
+            before = bar->value();
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            QApplication::processEvents();
+            EXPECT_TRUE(WholeRowsShown(grid, whole)) << "from row " << grid->TopRow() + 1;
+        }
         const int last = grid->RowCount() - 1;
         const TRect cell = grid->CellRect(0, last);
         EXPECT_GT(cell.Height(), 0) << "last row not shown";
