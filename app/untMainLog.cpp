@@ -97,6 +97,14 @@ void TfrmMain::BuildLogPage()
     mgdLog->SetAlignmentH(mahCenter);
     mgdLog->SetAlignmentV(mavCenter);
     mgdLog->SetReadOnly(true);
+    // A long log shows whole rows only: the grid is as tall as the rows that
+    // fit in its room (sized with more rows than could ever fit).
+    {
+        const int room = mgdLog->height();
+        mgdLog->SetRowCount(room);
+        mgdLog->resize(mgdLog->width(), mgdLog->WholeRowsHeight(room));
+        mgdLog->SetRowCount(1);
+    }
 
     MakeLabel(box, "lblTotalEvents", QStringLiteral("Количество событий:"), gridX, 392, 130, 17);
     sttxtTotalEvents = MakeLabel(box, "sttxtTotalEvents", QString(), gridX + 134, 392, 80, 17);

@@ -162,6 +162,13 @@ TEST_F(EventLog, EmptyLogAndLongLog)
     ASSERT_EQ(Panel.Frames.size(), 302);
     EXPECT_EQ(Panel.FrameBodies().last(), QStringLiteral("000071012C"));
     ExpectRows(301);
+    // The read ends on the last row; the table shows whole rows only, there
+    // and at the top.
+    int whole = 0;
+    EXPECT_TRUE(WholeRowsShown(&Log(), whole));
+    EXPECT_GT(whole, 10);
+    Log().SetTopRow(0);
+    EXPECT_TRUE(WholeRowsShown(&Log(), whole));
     EXPECT_EQ(Text(3, 300), QStringLiteral("Вход по паролю"));
     EXPECT_EQ(Text(4, 300), QStringLiteral("1"));
     EXPECT_TRUE(Ui().Messages.isEmpty());

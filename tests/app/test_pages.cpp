@@ -495,25 +495,6 @@ TEST_F(Pages, SettingsAndPermissionGridsShowTheirColumnTitlesAligned)
     }
 }
 
-// The rows a grid shows now: none cut off at the bottom, and the number of
-// rows wholly in sight.
-::testing::AssertionResult WholeRowsShown(TMultiGrid *grid, int &whole)
-{
-    whole = 0;
-    const int bottom = grid->viewport()->height();
-    for (int r = grid->TopRow(); r < grid->RowCount(); ++r) {
-        const TRect cell = grid->CellRect(0, r);
-        if (cell.IsEmpty())
-            continue;
-        if (cell.Bottom > bottom)
-            return ::testing::AssertionFailure() << "row " << r + 1 << " of " << grid->RowCount() << " cut off: "
-                                                 << bottom - cell.Top << " of its " << cell.Height()
-                                                 << " pixels from " << cell.Top << ", viewport " << bottom << " high";
-        ++whole;
-    }
-    return ::testing::AssertionSuccess();
-}
-
 TEST_F(Pages, GridsShowWholeRowsEveryFormulaAtOnceAndScrollToEveryRow)
 {
     // The grids of the settings pages, and the formula grids, each of which
