@@ -7,6 +7,7 @@
 
 #include "platform/Application.h"
 #include "support/LinkRig.h"
+#include "support/PortWitness.h"
 #include "support/UiRecorder.h"
 
 using Fault = FakePanel::TFault;
@@ -241,8 +242,9 @@ TEST_F(Connection, ExchangeCaptureSwitchesCaptureForOneExchange)
 {
     Rig.Capture.SetActive(false);
     // Left on the line from before: discarded, capture being off.
+    TPortWitness witness(Link.Port);
     Panel.SendRaw(":000008000101A5AF;:0000080001");
-    QTest::qWait(50);
+    ASSERT_TRUE(witness.WaitFor("000008000101A5AF"));
     try {
         TExchangeCapture capture(Link.Port, &Rig.Capture);
         EXPECT_TRUE(Rig.Capture.Active());
