@@ -1,6 +1,5 @@
 // The progress window: modes, the percentage bar, and cancelling an exchange
 // of the link with the fake panel behind a real pseudo-terminal.
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -11,6 +10,7 @@
 #include "dialogs/untProgress.h"
 #include "platform/CGauge.h"
 #include "support/LinkRig.h"
+#include "support/TickWatch.h"
 #include "support/UiRecorder.h"
 
 class Progress : public ::testing::Test
@@ -177,12 +177,15 @@ TEST_F(ProgressCancel, DuringTheSecondTry)
             QTimer::singleShot(200, &Dialog, [&] { Dialog.btnCancel->click(); });
     };
     Dialog.Show();
-    QElapsedTimer clock;
-    clock.start();
+    TTickWatch watch;
     EXPECT_FALSE(Rig.Link.Request("080001", false));
-    const qint64 took = clock.elapsed();
-    EXPECT_GE(took, 5000);
-    EXPECT_LT(took, 9500); // well before the second try would time out
+    const qint64 took = watch.Elapsed();
+    // The first try waits to its end on the link's own clock; the cancel
+    // ends the second well before it would time out, with slack for a
+    // loaded machine.
+    const qint64 timeout = TConnection::ReplyTimeout;
+    EXPECT_GE(took, timeout);
+    EXPECT_LT(took, 2 * timeout - 500);
 
     EXPECT_TRUE(Rig.Link.Aborted);
     EXPECT_FALSE(Rig.Link.Waiting);
