@@ -183,8 +183,16 @@ TEST_F(Connection, NoPanelOnTheLine)
     Panel->Default = FakePanel::TFault::Silent();
     W().btnConnect->click();
     EXPECT_EQ(Panel->FrameBodies(), (QStringList{Sequence[0], Sequence[0], Sequence[0]}));
+    // A whole time-out between tries. The panel stamps a frame as it reads
+    // it, a little after the link wrote it: a second of slack either way for
+    // a loaded machine still catches a try that does not wait or waits twice.
+    const qint64 timeout = TConnection::ReplyTimeout;
     ASSERT_EQ(Panel->FrameTimes.size(), 3u);
-    EXPECT_GE(Panel->FrameTimes[1] - Panel->FrameTimes[0], 4500);
+    for (std::size_t i = 1; i < Panel->FrameTimes.size(); ++i) {
+        const qint64 gap = Panel->FrameTimes[i] - Panel->FrameTimes[i - 1];
+        EXPECT_GE(gap, timeout - 1000) << i;
+        EXPECT_LT(gap, 2 * timeout - 1000) << i;
+    }
     EXPECT_EQ(Ui().Messages, QStringList{ConnectFailed});
     EXPECT_EQ(Ui().Flashes, 1);
     ExpectControls(false);
