@@ -25,6 +25,7 @@
 #include "platform/Tag.h"
 #include "platform/VaComm.h"
 #include "support/FakePanel.h"
+#include "support/ShowCounter.h"
 #include "support/UiRecorder.h"
 #include "FormsFixture.h"
 
@@ -275,20 +276,24 @@ TEST_F(Connection, CancelWhileConnectingEndsSilently)
 
 TEST_F(Connection, UnavailablePortShowsNoProgress)
 {
+    // Every show of the progress window, however briefly it stays up.
+    const TShowCounter progress(frmProgress);
     const QString name = QStringLiteral("/dev/zulen-no-such-port");
     ChoosePort(name);
-    bool progressShown = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] { progressShown = progressShown || frmProgress->isVisible(); });
-    watch.start(1);
     W().btnConnect->click();
     EXPECT_EQ(Ui().Messages, QStringList{QStringLiteral("Порт ") + name + QStringLiteral(" недоступен.")});
-    EXPECT_FALSE(progressShown);
+    EXPECT_EQ(progress.Shows(), 0);
     EXPECT_FALSE(W().Connection->IsOpen);
     EXPECT_EQ(W().btnConnect->text(), QStringLiteral("Подключить"));
     EXPECT_TRUE(W().cbxComPort->isEnabled());
     EXPECT_TRUE(Panel->Frames.isEmpty());
     ExpectEnded();
+
+    // The panel's port, chosen next, connects behind the progress window.
+    ChoosePort(Panel->PortName());
+    W().btnConnect->click();
+    ExpectControls(true);
+    EXPECT_EQ(progress.Shows(), 1);
 }
 
 TEST_F(Connection, WriteLockSurvivesConnecting)
