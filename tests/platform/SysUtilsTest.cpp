@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
+#include "support/DaysAround.h"
 
 #include <cmath>
 
@@ -192,8 +193,11 @@ TEST_F(SysUtilsTest, StrToDateReadsTheFormatsOrder)
     EXPECT_EQ(date(QStringLiteral(" 13/1/24 "), QStringLiteral("dd/mm/yyyy")), jan13);
     EXPECT_EQ(date(QStringLiteral("13.01.2024"), QStringLiteral("dd.mm.yyyy")), jan13);
     EXPECT_EQ(date(QStringLiteral("29/02/2024"), QStringLiteral("dd/mm/yyyy")), QDate(2024, 2, 29));
-    EXPECT_EQ(date(QStringLiteral("13/01"), QStringLiteral("dd/mm/yyyy")),
-              QDate(QDate::currentDate().year(), 1, 13));
+    const TDaysAround today;
+    const QDate withoutYear = date(QStringLiteral("13/01"), QStringLiteral("dd/mm/yyyy"));
+    EXPECT_TRUE(today.Texts([](const QDate &d) { return QDate(d.year(), 1, 13).toString(Qt::ISODate); })
+                    .contains(withoutYear.toString(Qt::ISODate)))
+        << withoutYear.toString(Qt::ISODate).toStdString() << ": this year's";
 
     SetDateSeparator(QLatin1Char('.'));
     EXPECT_EQ(date(QStringLiteral("13.01.2024"), QStringLiteral("dd/mm/yyyy")), jan13);
