@@ -10,6 +10,7 @@
 #include "dialogs/untProgress.h"
 #include "platform/CGauge.h"
 #include "support/LinkRig.h"
+#include "support/PortWitness.h"
 #include "support/TickWatch.h"
 #include "support/UiRecorder.h"
 
@@ -211,11 +212,13 @@ TEST_F(ProgressCancel, DuringTheSecondTry)
 TEST_F(ProgressCancel, ALateReplyIsIgnored)
 {
     Rig.Panel.Faults = {FakePanel::TFault::Delayed(400)};
+    TPortWitness witness(Rig.Link.Port);
     Dialog.Show();
     QTimer::singleShot(100, &Dialog, [&] { QTest::keyClick(&Dialog, Qt::Key_Escape); });
     EXPECT_FALSE(Rig.Link.Request("080001", false));
-    QTest::qWait(600);
-    EXPECT_TRUE(Rig.Panel.Written.contains("A1B2")); // the panel did answer
+    // The panel answers after all, and the port reads the answer.
+    ASSERT_TRUE(witness.WaitFor(Rig.Panel.Answer(QStringLiteral("0000080001"))));
+    EXPECT_TRUE(Rig.Panel.Written.contains("A1B2"));
     EXPECT_FALSE(Rig.Link.ReplyOk);
     EXPECT_TRUE(Rig.Link.ReplyData.isEmpty());
     EXPECT_TRUE(Rig.Link.Aborted);
