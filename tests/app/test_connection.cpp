@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -336,9 +337,8 @@ TEST_F(Connection, PortVanishingWhileConnectedEndsDisconnected)
     W().btnConnect->click();
     ExpectControls(true);
     Panel.reset();   // the adapter is pulled
-    for (int i = 0; i < 50 && W().Connection->IsOpen; ++i)
-        platform::TApplication::Instance().WaitForEvents(20);
-    EXPECT_FALSE(W().Connection->IsOpen);
+    // Noticed from the event loop, however busy the machine.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !W().Connection->IsOpen; }, 5000));
     EXPECT_EQ(W().btnConnect->text(), QStringLiteral("Подключить"));
     EXPECT_TRUE(W().cbxComPort->isEnabled());
     EXPECT_TRUE(W().sttxtHardwareVersion->text().isEmpty());
