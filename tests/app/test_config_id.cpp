@@ -28,6 +28,7 @@
 #include "platform/LimitedTextEdit.h"
 #include "platform/SysUtils.h"
 #include "platform/VaComm.h"
+#include "support/DaysAround.h"
 #include "support/FakePanel.h"
 #include "support/UiRecorder.h"
 
@@ -360,14 +361,13 @@ TEST_F(ConfigIDTest, DateReplacesTheSelectionAndTimeGoesToTheCaret)
     // The program's short date with the platform's separator, whatever the
     // locale's own long or short form.
     platform::SetDateSeparator(QLatin1Char('.'));
+    const TDaysAround today;
     W().btnInsertDate->click();
     platform::SetDateSeparator(QChar());
-    const QDate today = QDate::currentDate();
-    const QString date = QStringLiteral("%1.%2.%3")
-                             .arg(today.day(), 2, 10, QLatin1Char('0'))
-                             .arg(today.month(), 2, 10, QLatin1Char('0'))
-                             .arg(today.year());
-    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Hello ") + date + QStringLiteral(" !"));
+    const QStringList texts = today.Texts([](const QDate &day) {
+        return QStringLiteral("Hello ") + day.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" !");
+    });
+    EXPECT_TRUE(texts.contains(memo->toPlainText())) << memo->toPlainText().toStdString();
     EXPECT_EQ(W().sttxtSymbolsCount->text(), QString::number(memo->toPlainText().size()));
 
     memo->setPlainText(QStringLiteral("at "));

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "platform/Tag.h"
 #include "platform/VaComm.h"
 #include "support/FakePanel.h"
+#include "support/ShowCounter.h"
 #include "support/UiRecorder.h"
 #include "FormsFixture.h"
 
@@ -183,8 +185,16 @@ TEST_F(Connection, NoPanelOnTheLine)
     Panel->Default = FakePanel::TFault::Silent();
     W().btnConnect->click();
     EXPECT_EQ(Panel->FrameBodies(), (QStringList{Sequence[0], Sequence[0], Sequence[0]}));
+    // A whole time-out between tries. The panel stamps a frame as it reads
+    // it, a little after the link wrote it: a second of slack either way for
+    // a loaded machine still catches a try that does not wait or waits twice.
+    const qint64 timeout = TConnection::ReplyTimeout;
     ASSERT_EQ(Panel->FrameTimes.size(), 3u);
-    EXPECT_GE(Panel->FrameTimes[1] - Panel->FrameTimes[0], 4500);
+    for (std::size_t i = 1; i < Panel->FrameTimes.size(); ++i) {
+        const qint64 gap = Panel->FrameTimes[i] - Panel->FrameTimes[i - 1];
+        EXPECT_GE(gap, timeout - 1000) << i;
+        EXPECT_LT(gap, 2 * timeout - 1000) << i;
+    }
     EXPECT_EQ(Ui().Messages, QStringList{ConnectFailed});
     EXPECT_EQ(Ui().Flashes, 1);
     ExpectControls(false);
@@ -267,20 +277,24 @@ TEST_F(Connection, CancelWhileConnectingEndsSilently)
 
 TEST_F(Connection, UnavailablePortShowsNoProgress)
 {
+    // Every show of the progress window, however briefly it stays up.
+    const TShowCounter progress(frmProgress);
     const QString name = QStringLiteral("/dev/zulen-no-such-port");
     ChoosePort(name);
-    bool progressShown = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] { progressShown = progressShown || frmProgress->isVisible(); });
-    watch.start(1);
     W().btnConnect->click();
     EXPECT_EQ(Ui().Messages, QStringList{QStringLiteral("Порт ") + name + QStringLiteral(" недоступен.")});
-    EXPECT_FALSE(progressShown);
+    EXPECT_EQ(progress.Shows(), 0);
     EXPECT_FALSE(W().Connection->IsOpen);
     EXPECT_EQ(W().btnConnect->text(), QStringLiteral("Подключить"));
     EXPECT_TRUE(W().cbxComPort->isEnabled());
     EXPECT_TRUE(Panel->Frames.isEmpty());
     ExpectEnded();
+
+    // The panel's port, chosen next, connects behind the progress window.
+    ChoosePort(Panel->PortName());
+    W().btnConnect->click();
+    ExpectControls(true);
+    EXPECT_EQ(progress.Shows(), 1);
 }
 
 TEST_F(Connection, WriteLockSurvivesConnecting)
@@ -323,9 +337,8 @@ TEST_F(Connection, PortVanishingWhileConnectedEndsDisconnected)
     W().btnConnect->click();
     ExpectControls(true);
     Panel.reset();   // the adapter is pulled
-    for (int i = 0; i < 50 && W().Connection->IsOpen; ++i)
-        platform::TApplication::Instance().WaitForEvents(20);
-    EXPECT_FALSE(W().Connection->IsOpen);
+    // Noticed from the event loop, however busy the machine.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !W().Connection->IsOpen; }, 5000));
     EXPECT_EQ(W().btnConnect->text(), QStringLiteral("Подключить"));
     EXPECT_TRUE(W().cbxComPort->isEnabled());
     EXPECT_TRUE(W().sttxtHardwareVersion->text().isEmpty());

@@ -10,6 +10,7 @@
 
 #include "platform/Cp1251.h"
 #include "platform/SysUtils.h"
+#include "support/DaysAround.h"
 #include "ExchangeFixture.h"
 
 namespace {
@@ -32,21 +33,26 @@ protected:
 
 TEST_F(DateForm, ReadPageAndDateButtonShareTheForm)
 {
-    const QDate today = QDate::currentDate();
-    const QString date = QStringLiteral("%1.%2.%3")
-                             .arg(today.day(), 2, 10, QLatin1Char('0'))
-                             .arg(today.month(), 2, 10, QLatin1Char('0'))
-                             .arg(today.year());
-    const QString sep = QRegularExpression::escape(QString(platform::TimeSeparator()));
-    const QRegularExpression moment(QStringLiteral("^%1 \\d{1,2}%2\\d\\d%2\\d\\d$")
-                                        .arg(QRegularExpression::escape(date), sep));
+    // The date as written, of the day the test began or, past midnight, of
+    // the day it is when asked.
+    const TDaysAround today;
+    const auto dates = [&] {
+        return today.Texts([](const QDate &day) { return day.toString(QStringLiteral("dd.MM.yyyy")); });
+    };
+    const auto moment = [&] {
+        QStringList days;
+        for (const QString &date : dates())
+            days << QRegularExpression::escape(date);
+        const QString sep = QRegularExpression::escape(QString(platform::TimeSeparator()));
+        return QRegularExpression(QStringLiteral("^(%1) \\d{1,2}%2\\d\\d%2\\d\\d$").arg(days.join(QLatin1Char('|')), sep));
+    };
 
     // The description's last line after a read.
     W().btnRead->click();
     ASSERT_TRUE(Ui().Messages.isEmpty()) << Shown();
     const QStringList lines = W().memDescription->toPlainText().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 4);
-    EXPECT_TRUE(moment.match(lines[3]).hasMatch()) << lines[3].toStdString();
+    EXPECT_TRUE(moment().match(lines[3]).hasMatch()) << lines[3].toStdString();
 
     // The page's date line.
     QTemporaryDir dir;
@@ -62,12 +68,13 @@ TEST_F(DateForm, ReadPageAndDateButtonShareTheForm)
     const QRegularExpression head(QStringLiteral("^<H3>(.*)</H3><BR>$"));
     const QRegularExpressionMatch stamp = head.match(page[14]);
     ASSERT_TRUE(stamp.hasMatch()) << page[14].toStdString();
-    EXPECT_TRUE(moment.match(stamp.captured(1)).hasMatch()) << page[14].toStdString();
+    EXPECT_TRUE(moment().match(stamp.captured(1)).hasMatch()) << page[14].toStdString();
 
     // The date button.
     W().memDescription->setPlainText(QString());
     W().btnInsertDate->click();
-    EXPECT_EQ(W().memDescription->toPlainText(), date + QLatin1Char(' '));
+    const QString text = W().memDescription->toPlainText();
+    EXPECT_TRUE(text.endsWith(QLatin1Char(' ')) && dates().contains(text.chopped(1))) << text.toStdString();
 }
 
 } // namespace

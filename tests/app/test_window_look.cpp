@@ -43,16 +43,27 @@ constexpr bool Configurator = ZULEN_TEST_CONFIGURATOR != 0;
 class DrawnDuringExchange : public ExchangeFixture
 {
 public:
-    // The pages as the screen shows them: the window's backing store, not a
-    // fresh rendering of the widgets.
-    QImage ShownPages()
+    // The pages' rectangle in the window, in device pixels at `ratio`.
+    QRect PagesRect(qreal ratio)
     {
         QWidget *pages = W().pclMain;
-        const QPoint at = pages->mapTo(&W(), QPoint(0, 0));
-        return W().screen()
-            ->grabWindow(W().winId(), at.x(), at.y(), pages->width(), pages->height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
+        const QPointF at = pages->mapTo(&W(), QPoint(0, 0));
+        return QRectF(at * ratio, QSizeF(pages->size()) * ratio).toAlignedRect();
+    }
+    // The pages as the screen shows them: the window's backing store, not a
+    // fresh rendering of the widgets, in device pixels. The offscreen screen
+    // hands back no more of a window than its size in logical pixels, so at
+    // a pixel ratio above 1 this is the pages' top left part.
+    QImage ShownPages()
+    {
+        const QImage window = W().screen()->grabWindow(W().winId()).toImage();
+        return window.copy(PagesRect(window.devicePixelRatio()) & window.rect()).convertToFormat(QImage::Format_RGB32);
+    }
+    // A fresh rendering of the pages, the part of them `shown` holds.
+    QImage DrawnPages(const QImage &shown)
+    {
+        return W().pclMain->grab().toImage().copy(0, 0, shown.width(), shown.height()).convertToFormat(
+            QImage::Format_RGB32);
     }
     static void Settle()
     {
@@ -116,7 +127,7 @@ TEST_F(DrawnDuringExchange, PagesStayDrawnAndDisabledWhileAReadWaits)
         // Once the read is over, the screen shows the pages as they are now.
         Settle();
         const QImage after = ShownPages();
-        EXPECT_LT(Differing(after, W().pclMain->grab().toImage().convertToFormat(QImage::Format_RGB32)), 0.01);
+        EXPECT_LT(Differing(after, DrawnPages(after)), 0.01);
     }
 }
 

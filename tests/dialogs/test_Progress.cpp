@@ -1,6 +1,5 @@
 // The progress window: modes, the percentage bar, and cancelling an exchange
 // of the link with the fake panel behind a real pseudo-terminal.
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -11,6 +10,8 @@
 #include "dialogs/untProgress.h"
 #include "platform/CGauge.h"
 #include "support/LinkRig.h"
+#include "support/PortWitness.h"
+#include "support/TickWatch.h"
 #include "support/UiRecorder.h"
 
 class Progress : public ::testing::Test
@@ -177,12 +178,15 @@ TEST_F(ProgressCancel, DuringTheSecondTry)
             QTimer::singleShot(200, &Dialog, [&] { Dialog.btnCancel->click(); });
     };
     Dialog.Show();
-    QElapsedTimer clock;
-    clock.start();
+    TTickWatch watch;
     EXPECT_FALSE(Rig.Link.Request("080001", false));
-    const qint64 took = clock.elapsed();
-    EXPECT_GE(took, 5000);
-    EXPECT_LT(took, 9500); // well before the second try would time out
+    const qint64 took = watch.Elapsed();
+    // The first try waits to its end on the link's own clock; the cancel
+    // ends the second well before it would time out, with slack for a
+    // loaded machine.
+    const qint64 timeout = TConnection::ReplyTimeout;
+    EXPECT_GE(took, timeout);
+    EXPECT_LT(took, 2 * timeout - 500);
 
     EXPECT_TRUE(Rig.Link.Aborted);
     EXPECT_FALSE(Rig.Link.Waiting);
@@ -208,11 +212,13 @@ TEST_F(ProgressCancel, DuringTheSecondTry)
 TEST_F(ProgressCancel, ALateReplyIsIgnored)
 {
     Rig.Panel.Faults = {FakePanel::TFault::Delayed(400)};
+    TPortWitness witness(Rig.Link.Port);
     Dialog.Show();
     QTimer::singleShot(100, &Dialog, [&] { QTest::keyClick(&Dialog, Qt::Key_Escape); });
     EXPECT_FALSE(Rig.Link.Request("080001", false));
-    QTest::qWait(600);
-    EXPECT_TRUE(Rig.Panel.Written.contains("A1B2")); // the panel did answer
+    // The panel answers after all, and the port reads the answer.
+    ASSERT_TRUE(witness.WaitFor(Rig.Panel.Answer(QStringLiteral("0000080001"))));
+    EXPECT_TRUE(Rig.Panel.Written.contains("A1B2"));
     EXPECT_FALSE(Rig.Link.ReplyOk);
     EXPECT_TRUE(Rig.Link.ReplyData.isEmpty());
     EXPECT_TRUE(Rig.Link.Aborted);

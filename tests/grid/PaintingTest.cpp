@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QtMath>
 
 #include "tests/grid/GridFixture.h"
 
@@ -27,16 +28,25 @@ protected:
         return Grid->viewport()->grab().toImage();
     }
 
+    // The colour of the first device pixel wholly at or past a point of the
+    // cell, so that at a fractional pixel ratio it is not shared with the
+    // grid line before it.
     QColor PixelIn(const QImage &image, int col, int row, int dx = 4, int dy = 4)
     {
         const TRect r = Grid->CellRect(col, row);
         const qreal ratio = image.devicePixelRatio();
-        return image.pixelColor(int((r.Left + dx) * ratio), int((r.Top + dy) * ratio));
+        return image.pixelColor(qCeil((r.Left + dx) * ratio), qCeil((r.Top + dy) * ratio));
     }
 
+    // The cell's part of a picture, in the picture's device pixels, edge
+    // pixels it shares with its neighbours included. Pictures of one cell
+    // compare at any pixel ratio; at a fractional one two cells may lie
+    // differently on the pixels, so a cell is compared with itself.
     QImage CellPicture(const QImage &image, int col, int row)
     {
-        return image.copy(Grid->CellRect(col, row).ToQRect());
+        const QRectF r = Grid->CellRect(col, row).ToQRect();
+        const qreal ratio = image.devicePixelRatio();
+        return image.copy(QRectF(r.topLeft() * ratio, r.size() * ratio).toAlignedRect());
     }
 };
 
@@ -156,38 +166,34 @@ TEST_F(PaintingTest, FocusRectangleFollowsHideFocusAndTheInputFocus)
 TEST_F(PaintingTest, ProgressCellDrawsTheBarAndNeverItsText)
 {
     TMultiCell *cell = Grid->Cells(3, 2);
-    TMultiCell *plain = Grid->Cells(3, 3);
-    cell->SetText(QStringLiteral("WWWWWW"));
-    for (TMultiCell *c : {cell, plain}) {
-        c->SetCellType(mctProgress);
-        c->SetMinValue(0);
-        c->SetMaxValue(100);
-    }
+    cell->SetCellType(mctProgress);
+    cell->SetMinValue(0);
+    cell->SetMaxValue(100);
     ClickCell(1, 4);
-    QImage image = Picture();
-    EXPECT_EQ(CellPicture(image, 3, 2), CellPicture(image, 3, 3)) << "the text is not written";
-    const QImage empty = CellPicture(image, 3, 2);
+    const QImage empty = CellPicture(Picture(), 3, 2);
+    // A progress cell takes no text of its own: give it one as a text cell.
+    cell->SetCellType(mctText);
+    cell->SetText(QStringLiteral("WWWWWW"));
+    cell->SetCellType(mctProgress);
+    EXPECT_EQ(CellPicture(Picture(), 3, 2), empty) << "the text is not written";
     cell->SetProgress(100);
-    image = Picture();
-    EXPECT_NE(CellPicture(image, 3, 2), empty);
+    EXPECT_NE(CellPicture(Picture(), 3, 2), empty);
 }
 
 TEST_F(PaintingTest, CheckCellDrawsItsBoxWithTheTextAsCaption)
 {
     TMultiCell *cell = Grid->Cells(3, 2);
-    TMultiCell *other = Grid->Cells(3, 3);
-    for (TMultiCell *c : {cell, other})
-        c->SetCellType(mctCheck);
+    cell->SetCellType(mctCheck);
     ClickCell(1, 4);
-    QImage image = Picture();
-    EXPECT_EQ(CellPicture(image, 3, 2), CellPicture(image, 3, 3));
+    const QImage unchecked = CellPicture(Picture(), 3, 2);
     cell->SetChecked(true);
-    image = Picture();
-    const QImage checked = CellPicture(image, 3, 2);
-    EXPECT_NE(checked, CellPicture(image, 3, 3));
+    const QImage checked = CellPicture(Picture(), 3, 2);
+    EXPECT_NE(checked, unchecked);
     cell->SetText(QStringLiteral("Вкл"));
-    image = Picture();
-    EXPECT_NE(CellPicture(image, 3, 2), checked);
+    EXPECT_NE(CellPicture(Picture(), 3, 2), checked);
+    cell->SetChecked(false);
+    cell->SetText(QString());
+    EXPECT_EQ(CellPicture(Picture(), 3, 2), unchecked);
 }
 
 TEST_F(PaintingTest, ACellOutOfViewIsNotDrawn)

@@ -1,17 +1,23 @@
 // The link against the fake panel, through a real pseudo-terminal.
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "platform/Application.h"
 #include "support/LinkRig.h"
+#include "support/PortWitness.h"
+#include "support/TickWatch.h"
 #include "support/UiRecorder.h"
 
 using Fault = FakePanel::TFault;
 
 namespace {
+
+// One try's wait for its reply, on the program's tick.
+constexpr qint64 Timeout = TConnection::ReplyTimeout;
 
 QString Shown(const QString &message)
 {
@@ -40,10 +46,11 @@ protected:
 
 TEST_F(Connection, GoodReplyOnTheFirstTry)
 {
-    QElapsedTimer clock;
-    clock.start();
+    TTickWatch watch;
     EXPECT_TRUE(Link.Request("080001", false));
-    EXPECT_LT(clock.elapsed(), 2000);
+    // Ended by the reply, not by a time-out: the rest is slack for a loaded
+    // machine.
+    EXPECT_LT(watch.Elapsed(), Timeout - 1000);
     EXPECT_EQ(Panel.Frames, QStringList({"000008000109"}));
     EXPECT_EQ(Link.LastRequest, "0000080001");
     EXPECT_EQ(Link.ReplyData, "0102030405");
@@ -131,19 +138,27 @@ TEST_F(Connection, UnknownTableIsAReadError)
 TEST_F(Connection, NoReply)
 {
     Panel.Default = Fault::Silent();
-    QElapsedTimer clock;
-    clock.start();
+    // Each try's frame, stamped on the program's tick as the link writes it.
+    QPlainTextEdit memo;
+    std::vector<std::uint32_t> written;
+    QObject::connect(&memo, &QPlainTextEdit::textChanged, [&] { written.push_back(TTickWatch::Now()); });
+    Link.OutMemo = &memo;
+    TTickWatch watch;
     EXPECT_FALSE(Link.Request("080001", false));
-    const qint64 took = clock.elapsed();
-    // Three waits of 5 s; the upper bounds leave room for a loaded machine.
-    EXPECT_GE(took, 15000);
-    EXPECT_LT(took, 27000);
-    ASSERT_EQ(Panel.Frames.size(), 3);
-    for (int i = 1; i < 3; ++i) {
-        const qint64 gap = Panel.FrameTimes[i] - Panel.FrameTimes[i - 1];
-        EXPECT_GE(gap, 4900);
-        EXPECT_LT(gap, 9000);
+    const qint64 took = watch.Elapsed();
+    Link.OutMemo = nullptr;
+    // Three full waits on the clock the link waits with, each to its end;
+    // a wait a whole time-out too long fails, the rest is slack for a loaded
+    // machine.
+    EXPECT_GE(took, 3 * Timeout);
+    EXPECT_LT(took, 4 * Timeout);
+    ASSERT_EQ(written.size(), 3u);
+    for (std::size_t i = 1; i < written.size(); ++i) {
+        const qint64 gap = static_cast<std::uint32_t>(written[i] - written[i - 1]);
+        EXPECT_GE(gap, Timeout) << i;
+        EXPECT_LT(gap, 2 * Timeout) << i;
     }
+    EXPECT_EQ(Panel.Frames.size(), 3);
     EXPECT_FALSE(Link.Waiting);
     EXPECT_TRUE(Link.Aborted);
     EXPECT_EQ(Messages(), QStringList({Shown("Превышен интервал ожидания ответа")}));
@@ -188,10 +203,9 @@ TEST_F(Connection, SendThenReadBack)
     QPlainTextEdit memo;
     Link.OutMemo = &memo;
     Link.ReplyOk = true;
-    QElapsedTimer clock;
-    clock.start();
+    TTickWatch watch;
     Link.Send("060101090000");
-    EXPECT_LT(clock.elapsed(), 1000); // no wait for a reply
+    EXPECT_LT(watch.Elapsed(), Timeout - 1000); // no wait for a reply
     EXPECT_FALSE(Link.ReplyOk);
     EXPECT_EQ(Link.LastRequest, "0001060101090000");
     EXPECT_TRUE(Panel.WaitForFrames(1, 2000));
@@ -241,8 +255,9 @@ TEST_F(Connection, ExchangeCaptureSwitchesCaptureForOneExchange)
 {
     Rig.Capture.SetActive(false);
     // Left on the line from before: discarded, capture being off.
+    TPortWitness witness(Link.Port);
     Panel.SendRaw(":000008000101A5AF;:0000080001");
-    QTest::qWait(50);
+    ASSERT_TRUE(witness.WaitFor("000008000101A5AF"));
     try {
         TExchangeCapture capture(Link.Port, &Rig.Capture);
         EXPECT_TRUE(Rig.Capture.Active());

@@ -7,6 +7,7 @@
 #include "platform/Exceptions.h"
 #include "platform/VaComm.h"
 #include "support/FakePanel.h"
+#include "support/PortWitness.h"
 
 class VaComm : public ::testing::Test
 {
@@ -63,6 +64,7 @@ TEST_F(VaComm, WritesAndCaptures)
     Panel.Default = FakePanel::TFault::Silent();
     Port.Open();
     Capture.SetActive(true);
+    TPortWitness witness(&Port);
     Port.WriteText(":000008000109;");
     ASSERT_TRUE(Panel.WaitForFrames(1, 2000));
     EXPECT_EQ(Panel.Frames, QStringList({"000008000109"}));
@@ -73,7 +75,7 @@ TEST_F(VaComm, WritesAndCaptures)
     EXPECT_TRUE(QTest::qWaitFor([&] { return Frames.size() == 1; }, 2000));
     Capture.SetActive(false);
     Panel.SendRaw("e;:zz;");
-    QTest::qWait(50);
+    ASSERT_TRUE(witness.WaitFor("zz")); // read while the capture is off
     Capture.SetActive(true);
     Panel.SendRaw("f;");
     EXPECT_TRUE(QTest::qWaitFor([&] { return Frames.size() == 2; }, 2000));

@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
+#include "support/DaysAround.h"
 
 #include <cmath>
 
@@ -192,8 +193,13 @@ TEST_F(SysUtilsTest, StrToDateReadsTheFormatsOrder)
     EXPECT_EQ(date(QStringLiteral(" 13/1/24 "), QStringLiteral("dd/mm/yyyy")), jan13);
     EXPECT_EQ(date(QStringLiteral("13.01.2024"), QStringLiteral("dd.mm.yyyy")), jan13);
     EXPECT_EQ(date(QStringLiteral("29/02/2024"), QStringLiteral("dd/mm/yyyy")), QDate(2024, 2, 29));
-    EXPECT_EQ(date(QStringLiteral("13/01"), QStringLiteral("dd/mm/yyyy")),
-              QDate(QDate::currentDate().year(), 1, 13));
+    // Without a year, this year's (either one when the year turns meanwhile).
+    const TDaysAround today;
+    const QDate withoutYear = date(QStringLiteral("13/01"), QStringLiteral("dd/mm/yyyy"));
+    QList<QDate> thisYear;
+    for (const QDate &day : today.Days())
+        thisYear << QDate(day.year(), 1, 13);
+    EXPECT_TRUE(thisYear.contains(withoutYear)) << withoutYear.toString(Qt::ISODate).toStdString();
 
     SetDateSeparator(QLatin1Char('.'));
     EXPECT_EQ(date(QStringLiteral("13.01.2024"), QStringLiteral("dd/mm/yyyy")), jan13);

@@ -98,7 +98,6 @@ QStringList FakePanel::FrameBodies() const
 
 FakePanel::FakePanel()
 {
-    FClock.start();
     char name[256] = {};
     if (::openpty(&FMaster, &FSlave, name, nullptr, nullptr) != 0) {
         FMaster = FSlave = -1;
@@ -284,7 +283,7 @@ QString FakePanel::Answer(const QString &body)
 void FakePanel::HandleFrame(const QString &text)
 {
     Frames << text;
-    FrameTimes.push_back(FClock.elapsed());
+    FrameTimes.push_back(FClock.Elapsed());
     if (OnFrame)
         OnFrame(text);
 

@@ -18,7 +18,6 @@
 // wait.
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -26,6 +25,8 @@
 #include <functional>
 #include <map>
 #include <vector>
+
+#include "support/TickWatch.h"
 
 class QSocketNotifier;
 
@@ -87,8 +88,9 @@ public:
     std::deque<TFault> Faults;
     TFault Default;
 
-    // Frame texts received (between ":" and ";"), and when (ms since the
-    // panel started).
+    // Frame texts received (between ":" and ";"), and when the panel read
+    // them (ms on the program's tick since the panel started): a little
+    // after the link wrote them, later still on a loaded machine.
     QStringList Frames;
     std::vector<qint64> FrameTimes;
     // The received frame texts without their checksums.
@@ -112,7 +114,7 @@ public:
     // Runs the event loop until everything queued for sending is written and
     // no delayed answer is pending, at most `ms`.
     bool Flush(int ms);
-    qint64 Elapsed() const { return FClock.elapsed(); }
+    qint64 Elapsed() const { return FClock.Elapsed(); }
 
     // The reply text (without ":" and ";") the panel gives to a frame body
     // (without checksum); empty when it stays silent.
@@ -138,7 +140,7 @@ private:
     QString FIncoming;
     bool FInFrame = false;
     int FScheduled = 0;
-    QElapsedTimer FClock;
+    TTickWatch FClock;
     std::map<int, int> FRecordSizes;
     std::map<int, std::map<int, QByteArray>> FTables;
 };
