@@ -57,6 +57,7 @@ TEST_F(Connection, GoodReplyOnTheFirstTry)
     EXPECT_TRUE(Link.ReplyOk);
     EXPECT_FALSE(Link.Waiting);
     EXPECT_FALSE(Link.Aborted);
+    EXPECT_FALSE(Link.LineFailed);
     EXPECT_TRUE(Messages().isEmpty());
 }
 
@@ -115,6 +116,7 @@ TEST_F(Connection, ErrorReply)
         EXPECT_EQ(Panel.Frames.size(), 1);
         EXPECT_FALSE(Link.Aborted);
         EXPECT_FALSE(Link.ChecksumError);
+        EXPECT_FALSE(Link.LineFailed) << "the panel has answered";
         EXPECT_EQ(Messages(), QStringList({Shown(error == "00E0" ? "Ошибка чтения" : "Ошибка записи")}));
     }
 }
@@ -161,6 +163,7 @@ TEST_F(Connection, NoReply)
     EXPECT_EQ(Panel.Frames.size(), 3);
     EXPECT_FALSE(Link.Waiting);
     EXPECT_TRUE(Link.Aborted);
+    EXPECT_TRUE(Link.LineFailed);
     EXPECT_EQ(Messages(), QStringList({Shown("Превышен интервал ожидания ответа")}));
 }
 
@@ -171,6 +174,7 @@ TEST_F(Connection, NoReplySilent)
     EXPECT_EQ(Panel.Frames.size(), 3);
     EXPECT_FALSE(Link.Waiting);
     EXPECT_FALSE(Link.Aborted);
+    EXPECT_TRUE(Link.LineFailed);
     EXPECT_TRUE(Messages().isEmpty());
 }
 
@@ -244,11 +248,32 @@ TEST_F(Connection, WriteFailures)
     Link.Port->Close(); // the port is gone under the open link
     EXPECT_FALSE(Link.Request("080001", false));
     EXPECT_TRUE(Link.Aborted);
+    EXPECT_TRUE(Link.LineFailed);
     Link.Send("060101090000");
     EXPECT_TRUE(Link.Aborted);
+    EXPECT_TRUE(Link.LineFailed);
     const QString name = Panel.PortName();
     EXPECT_EQ(Messages(), QStringList({"Порт " + name + " недоступен!", "Порт " + name + " недоступен."}));
     EXPECT_TRUE(Panel.Frames.isEmpty());
+}
+
+// A device that goes away while a reply is awaited ends the request at once
+// with the port's message, silent or not: no further try, no time-out.
+TEST_F(Connection, PortGoneDuringTheWait)
+{
+    Panel.Default = Fault::Silent();
+    Panel.OnFrame = [this](const QString &) { QTimer::singleShot(50, &Panel, [this] { Panel.Unplug(); }); };
+    const QString name = Panel.PortName();
+    TTickWatch watch;
+    EXPECT_FALSE(Link.Request("080001", true));
+    // Ended by the port, not by a time-out: the rest is slack for a loaded
+    // machine.
+    EXPECT_LT(watch.Elapsed(), Timeout - 1000);
+    EXPECT_EQ(Panel.Frames.size(), 1);
+    EXPECT_FALSE(Link.Waiting);
+    EXPECT_TRUE(Link.Aborted);
+    EXPECT_TRUE(Link.LineFailed);
+    EXPECT_EQ(Messages(), QStringList({"Порт " + name + " недоступен!"}));
 }
 
 TEST_F(Connection, ExchangeCaptureSwitchesCaptureForOneExchange)
