@@ -280,11 +280,11 @@ public:
     // A write runs: its outputs may be switched off, so the key states the
     // panel reports tell nothing of the keys' connections.
     bool Writing = false;
-    // The output connections the panel is to hold once the running write
-    // has switched its keys on again: those the write carries as the window
-    // shows them, the others as the panel held them before. Empty outside
-    // such a write; the verification then compares with the model's keys.
-    std::optional<std::array<bool, KeyCount>> HeldConnections;
+    // The outputs that a write switched off and could not switch on again.
+    // Every later write takes them for connected, as the panel held them
+    // before that write, and switches them on, until one of them is on or a
+    // write that carries its connection leaves it off as the window shows.
+    TKeyConnections KeysLeftOff{};
     // The capture handler leaves error replies unreported: the running pass
     // (the key-on commands of a write) reports its outcome as a whole.
     bool QuietErrorReplies = false;
@@ -466,13 +466,15 @@ public:
     // the progress window (the caller closes it). False at the first failed
     // request or difference, with LastTable set and the queue kept; true
     // with Done set and the queue emptied.
-    bool VerifyWrittenData(bool checkKeys, bool checkBusTypes);
+    // `connections`: what each key's output is to be after the write; null:
+    // as the model's keys.
+    bool VerifyWrittenData(bool checkKeys, bool checkBusTypes, const TKeyConnections *connections = nullptr);
     // The loop types on the panel against the loop-type cells of
     // mgdBusesSettings; false with LastTable = tcBusType.
     bool VerifyBusTypes();
-    // Each key's connection bit on the panel against HeldConnections, or the
-    // model's keys outside a write; false with LastTable = tcKeyState.
-    bool VerifyKeyConnections();
+    // Each key's connection bit on the panel against `connections`, or the
+    // model's keys when it is null; false with LastTable = tcKeyState.
+    bool VerifyKeyConnections(const TKeyConnections *connections = nullptr);
 
     // ---- Control commands --------------------------------------------------------
 

@@ -102,8 +102,10 @@ TExchangeSession::~TExchangeSession()
     // Whatever way the handler leaves, nothing of the exchange stays on.
     EndLink();
     CloseProgress();
-    if (FKind == ekWrite)
-        W.HeldConnections.reset();
+    // The outputs this write could not switch on again are the next one's
+    // to switch on.
+    if (FKeysOffSent)
+        W.KeysLeftOff = FKeysToSwitchOn;
 }
 
 void TExchangeSession::ShowProgress(int mode)
@@ -228,73 +230,86 @@ bool TExchangeSession::ReadPanelConnections(std::array<int, KeyCount> &states)
 {
     TConnection &link = *W.Connection;
     const bool ok = link.Request(Hex2(tcKeyState) + QStringLiteral("01") + Hex2(KeyCount), W.Busy);
-    if (!ok || !link.ReplyOk || link.Aborted) {
+    // A byte a key, no more and no less: another length is not this answer.
+    if (!ok || !link.ReplyOk || link.Aborted || link.ReplyData.size() != 2 * KeyCount) {
         link.LastTable = tcKeyState;
         return false;
     }
     for (int i = 0; i < KeyCount; ++i) {
         states[i] = platform::DataByte(link.ReplyData, i);
-        // A reply that does not cover every key tells nothing of the rest.
-        if (states[i] < 0) {
-            link.LastTable = tcKeyState;
-            return false;
-        }
+        if (states[i] < 0)
+            throw platform::InvalidInteger(QStringLiteral("0x") + link.ReplyData.mid(2 * i, 2));
     }
     return true;
 }
 
+std::vector<TExchangeSession::TConnectionCell> TExchangeSession::ConnectionCells(int key) const
+{
+    std::vector<TConnectionCell> cells;
+    for (int tag = 0; tag < ConfigGridCount; ++tag) {
+        TDGridsData *table = W.GridsData.Table(TGridsDataList::FormulaCount + tag);
+        for (int c = 0; table && table->Grid && c < table->Cols; ++c) {
+            if (table->Grid->Column(c)->Tag() != tcKeyState)
+                continue;
+            for (int r = 0; r < table->Rows; ++r)
+                if (table->RowRecords[r] == key + 1)
+                    cells.push_back({table, c, r});
+        }
+    }
+    return cells;
+}
+
 bool TExchangeSession::KeysOff(const std::vector<TDGridsData *> &written)
 {
-    // The connection cells of the written tables: an editable one is carried
-    // by the write, a locked one (loop type, permissions) stays the panel's.
-    struct TLockedCell
-    {
-        TDGridsData *Table;
-        int Col;
-        int Row;
-        int Key;
-    };
-    std::vector<TLockedCell> locked;
-    std::array<bool, KeyCount> carried{};
+    // An editable connection cell of a written table carries its key's
+    // connection; a locked one (loop type, permissions) does not.
+    TKeyConnections carried{};
     for (TDGridsData *table : written)
         for (int c = 0; table && table->Grid && c < table->Cols; ++c) {
             if (table->Grid->Column(c)->Tag() != tcKeyState)
                 continue;
             for (int r = 0; r < table->Rows; ++r) {
                 const int key = table->RowRecords[r] - 1;
-                if (!IsKeyIndex(key))
-                    continue;
-                if (table->Writes(c, r))
+                if (IsKeyIndex(key) && table->IsWritten(c, r))
                     carried[key] = true;
-                else
-                    locked.push_back({table, c, r, key});
             }
         }
 
-    std::array<bool, KeyCount> held{};
+    TKeyConnections after{};
     for (int i = 0; i < KeyCount; ++i) {
         const TKey *key = W.Zulen->GetKey(i);
-        held[i] = key && key->Connected;
+        after[i] = key && key->Connected;
     }
     // What the write does not carry is read now, while the panel still
-    // reports its connections; the pages not written keep what they show.
+    // reports its connections. An output the program left off before is
+    // taken as the panel held it then.
     if (std::find(carried.begin(), carried.end(), false) != carried.end()) {
         std::array<int, KeyCount> states{};
         if (!Run([&] { return ReadPanelConnections(states); }))
             return false;
-        for (int i = 0; i < KeyCount; ++i)
-            if (!carried[i])
-                held[i] = (states[i] & KeyDisconnectedBit) == 0;
-        const platform::TFlagScope reading(W.Writing, false);
-        for (const TLockedCell &cell : locked)
-            if (!Run([&] { return cell.Table->DecodeRow(cell.Col, cell.Row, Hex2(states[cell.Key])); }))
-                return false;
+        const platform::TFlagScope showing(W.Writing, false);
+        for (int i = 0; i < KeyCount; ++i) {
+            if (carried[i])
+                continue;
+            after[i] = (states[i] & KeyDisconnectedBit) == 0 || W.KeysLeftOff[i];
+            // The cells the user cannot change, and those of an output left
+            // off before, show what the panel is to hold; the other pages
+            // keep what they show.
+            const int state = after[i] ? states[i] & ~KeyDisconnectedBit : states[i] | KeyDisconnectedBit;
+            for (const TConnectionCell &cell : ConnectionCells(i)) {
+                const bool locked = !cell.Table->IsWritten(cell.Col, cell.Row)
+                                    && std::find(written.begin(), written.end(), cell.Table) != written.end();
+                if ((locked || W.KeysLeftOff[i])
+                    && !Run([&] { return cell.Table->DecodeRow(cell.Col, cell.Row, Hex2(state)); }))
+                    return false;
+            }
+        }
     }
 
-    FKeysHeld = held;
-    FKeysToSwitchOn = held;
-    W.HeldConnections = held;
+    FConnectionsAfter = after;
+    FKeysToSwitchOn = after;
     FKeysOff = true;
+    FKeysOffSent = true;
     FKeysOnTried = false;
     return Run([this] { return W.WriteCommand(ccKeysOff, 1, KeyCount, W.Busy); });
 }
@@ -337,7 +352,7 @@ bool TExchangeSession::KeysOn()
     return false;
 }
 
-bool TExchangeSession::RestoreKeys()
+bool TExchangeSession::RestoreKeys(bool lineFailed)
 {
     // A cancel has switched capture off and closed the progress window: the
     // commands get both again, so that the window stays disabled meanwhile.
@@ -345,8 +360,10 @@ bool TExchangeSession::RestoreKeys()
         W.VaComPort->PurgeReadWrite();
     if (W.VaCapture)
         W.VaCapture->SetActive(true);
-    ShowProgress(pmWrite);
+    ShowProgress(pmKeysOn);
     SetMaximum(KeyCount);
+    // A line that has failed once gets one more wait, not three.
+    const platform::TFlagScope once(W.Connection->SingleTry, lineFailed);
     // Silent: the link has spoken already or the user has cancelled; the
     // ending says when outputs stay off.
     return SwitchKeysOn(true);
@@ -355,7 +372,7 @@ bool TExchangeSession::RestoreKeys()
 QString TExchangeSession::KeysLeftOffText() const
 {
     // Every key that was to come on stays off: the note alone says it.
-    if (FKeysToSwitchOn == FKeysHeld)
+    if (FKeysToSwitchOn == FConnectionsAfter)
         return KeysLeftOffNote;
     QStringList names;
     for (int i = 0; i < KeyCount; ++i)
@@ -364,14 +381,14 @@ QString TExchangeSession::KeysLeftOffText() const
     return KeysLeftOffNote + QStringLiteral(": ") + names.join(QStringLiteral(", "));
 }
 
-QString TExchangeSession::SettleKeys()
+QString TExchangeSession::SettleKeys(bool lineFailed)
 {
     if (!FKeysOff)
         return QString();
     // A port that has gone away takes no command.
     if (!FKeysOnTried && W.VaComPort && W.VaComPort->Usable())
-        RestoreKeys();
-    FKeysOff = FKeysToSwitchOn != std::array<bool, KeyCount>{};
+        RestoreKeys(lineFailed);
+    FKeysOff = FKeysToSwitchOn != TKeyConnections{};
     return FKeysOff ? KeysLeftOffText() : QString();
 }
 
@@ -380,7 +397,7 @@ void TExchangeSession::Fail()
     // The failure as it stands before the outputs are seen to.
     const bool aborted = W.Connection->Aborted;
     const int table = W.Connection->LastTable;
-    const QString note = SettleKeys();
+    const QString note = SettleKeys(W.Connection->LineFailed);
     W.Connection->LastTable = table;
     W.Connection->Aborted = aborted;
 
@@ -409,7 +426,7 @@ void TExchangeSession::FinishWrite(bool checkKeys, bool checkBusTypes)
 {
     CloseProgress();
     if (!W.Connection->Aborted && W.Connection->Done
-        && !Run([&] { return W.VerifyWrittenData(checkKeys, checkBusTypes); })) {
+        && !Run([&] { return W.VerifyWrittenData(checkKeys, checkBusTypes, FKeysOffSent ? &FConnectionsAfter : nullptr); })) {
         // Also after a cancel of the verification: the write is not proven.
         const int table = W.Connection->LastTable;
         CaptureOff();
@@ -428,7 +445,7 @@ void TExchangeSession::FinishWrite(bool checkKeys, bool checkBusTypes)
 void TExchangeSession::EndQuietly()
 {
     const bool aborted = W.Connection->Aborted;
-    const QString note = SettleKeys();
+    const QString note = SettleKeys(W.Connection->LineFailed);
     W.Connection->Aborted = aborted;
     EndLink();
     CloseProgress();

@@ -7,9 +7,10 @@
 // an exception), the session's end switches capture off, closes the progress
 // window and clears Loading. Once a write has switched the outputs off, any
 // ending before they are on again switches the keys to be connected on
-// first, as far as the link allows, and names those it could not. A write
-// leaves every output whose connection it does not carry as the panel held
-// it.
+// first, as far as the link allows, and names those it could not; the window
+// remembers them for the next write. A write leaves every output whose
+// connection it does not carry as the panel held it before the program
+// switched it off.
 
 #include <QString>
 #include <array>
@@ -64,8 +65,9 @@ public:
 
     // The keys-off command of a write. First the connections that the write
     // does not carry are read from the panel: every key whose connection
-    // cell is not an editable cell of a table in `written` (the cells locked
-    // by the loop type or the permissions then show what the panel holds).
+    // cell is not an editable cell of a table in `written`. A key the
+    // program itself left off in an earlier write counts as connected. The
+    // cells of those keys show what the panel is to hold after the write.
     // From now on every ending switches on the keys to be connected: the
     // carried ones as the window shows them, the others as the panel held
     // them.
@@ -99,16 +101,26 @@ private:
     // link's requests.
     bool SwitchKeysOn(bool silent);
     // Switches the keys still off on after a failure or a cancel, with its
-    // own capture and progress window; false when one stays off.
-    bool RestoreKeys();
+    // own capture and progress window; after a line failure each request
+    // gets one try. False when one stays off.
+    bool RestoreKeys(bool lineFailed);
     // The connections of the 26 keys as the panel holds them (one request
-    // of the key states); false with LastTable = tcKeyState.
+    // of the key states, a byte a key); false with LastTable = tcKeyState.
     bool ReadPanelConnections(std::array<int, KeyCount> &states);
     // The outputs on again if needed; the note for the message when some
     // stay off.
-    QString SettleKeys();
+    QString SettleKeys(bool lineFailed);
     // The note naming the keys whose outputs stay off.
     QString KeysLeftOffText() const;
+    // The connection cells of the key grids that show key `key`, with their
+    // tables.
+    struct TConnectionCell
+    {
+        TDGridsData *Table;
+        int Col;
+        int Row;
+    };
+    std::vector<TConnectionCell> ConnectionCells(int key) const;
 
     TfrmMain &W;
     TfrmMain::TOperationGuard FOperation;
@@ -121,13 +133,16 @@ private:
     // The outputs may be off: the keys-off command has been sent and the
     // keys-on loop has not completed.
     bool FKeysOff = false;
+    // The keys-off command has been sent: the keys still to be switched on
+    // at the end are those left off.
+    bool FKeysOffSent = false;
     // The keys-on pass has had its try: it ran to its end, or the line ended
     // it. Only a pass the user cancelled is run again by the ending.
     bool FKeysOnTried = false;
-    // The keys to be connected after the write, and of those the keys whose
-    // key-on has not been confirmed yet.
-    std::array<bool, KeyCount> FKeysHeld{};
-    std::array<bool, KeyCount> FKeysToSwitchOn{};
+    // The connections the write leaves the panel with, and of those the
+    // keys whose key-on has not been confirmed yet.
+    TKeyConnections FConnectionsAfter{};
+    TKeyConnections FKeysToSwitchOn{};
     // The pages stand still, drawn as they were, while the progress window
     // disables the window.
     std::unique_ptr<platform::TFrozenView> FFrozen;

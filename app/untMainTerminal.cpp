@@ -85,6 +85,8 @@ void TfrmMain::btnSendClick(QObject *)
     // The address, then the text exactly as typed.
     const QString text = edtSend ? edtSend->text() : QString();
     link.LastRequest = QStringLiteral("00") + text;
+    // The page shows whatever answers the typed frame.
+    link.ReplyHeader.clear();
     link.ReplyOk = false;
     link.ChecksumError = false;
     // A text that is not hexadecimal pairs gets the checksum -1 ("FFFFFFFF").

@@ -32,7 +32,7 @@ void Step()
 
 } // namespace
 
-bool TfrmMain::VerifyWrittenData(bool checkKeys, bool checkBusTypes)
+bool TfrmMain::VerifyWrittenData(bool checkKeys, bool checkBusTypes, const TKeyConnections *connections)
 {
     const int entries = static_cast<int>(std::min(VerifyRequests->size(), VerifyData->size()));
     if (frmProgress) {
@@ -61,7 +61,7 @@ bool TfrmMain::VerifyWrittenData(bool checkKeys, bool checkBusTypes)
 
     if (checkBusTypes && !VerifyBusTypes())
         return false;
-    if (checkKeys && !VerifyKeyConnections())
+    if (checkKeys && !VerifyKeyConnections(connections))
         return false;
     Connection->Done = true;
     return true;
@@ -87,13 +87,13 @@ bool TfrmMain::VerifyBusTypes()
     return true;
 }
 
-bool TfrmMain::VerifyKeyConnections()
+bool TfrmMain::VerifyKeyConnections(const TKeyConnections *connections)
 {
     for (int i = 0; i < KeyCount; ++i) {
         const bool ok = Connection->Request(Hex2(tcKeyState) + Hex2(i + 1) + QStringLiteral("01"), false);
         const int byte = ok && Connection->ReplyOk && !Connection->Aborted ? DataByte(Connection->ReplyData, 0) : -1;
         const TKey *key = Zulen->GetKey(i);
-        const bool connected = HeldConnections ? (*HeldConnections)[i] : key && key->Connected;
+        const bool connected = connections ? (*connections)[i] : key && key->Connected;
         if (byte < 0 || ((byte & KeyDisconnectedBit) == 0) != connected) {
             Connection->LastTable = tcKeyState;
             return false;

@@ -108,6 +108,8 @@ QString TfrmProgress::ModeCaption(std::uint8_t mode)
         return QStringLiteral("Выполнение команды");
     case pmVerify:
         return QStringLiteral("Проверка записанной конфигурации");
+    case pmKeysOn:
+        return QStringLiteral("Включение выходов ключей");
     default:
         return QStringLiteral("Чтение конфигурации с прибора");
     }
@@ -137,6 +139,7 @@ void TfrmProgress::FormShow()
     QLabel *picture = imgRead;
     switch (Mode) {
     case pmWrite:
+    case pmKeysOn:
         picture = imgWrite;
         break;
     case pmConnect:

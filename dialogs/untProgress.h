@@ -30,6 +30,8 @@ enum TProgressMode : std::uint8_t {
     pmLogRead = 3,
     pmCommand = 4,
     pmVerify = 5,
+    // The outputs that a failed or cancelled write left off are switched on.
+    pmKeysOn = 6,
 };
 
 class TfrmProgress : public QDialog

@@ -118,6 +118,7 @@ bool TConnection::Request(const QString &payload, bool silent)
 {
     Aborted = false;
     LastRequest = QStringLiteral("0000") + payload;
+    ReplyHeader = payload.left(ReplyHeaderLength);
     ReplyOk = false;
     Waiting = true;
     ChecksumError = false;
@@ -125,7 +126,8 @@ bool TConnection::Request(const QString &payload, bool silent)
     const QString frame = Frame(LastRequest);
     const QString lost = PortUnavailable() + QLatin1Char('!');
 
-    for (int i = 0; i < Tries; ++i) {
+    const int tries = SingleTry ? 1 : Tries;
+    for (int i = 0; i < tries; ++i) {
         if ((!Waiting && !ChecksumError) || Aborted)
             break;
         Waiting = true;
@@ -164,6 +166,7 @@ void TConnection::Send(const QString &payload)
 {
     Aborted = false;
     LastRequest = QStringLiteral("0001") + payload;
+    ReplyHeader = payload.left(ReplyHeaderLength);
     ReplyOk = false;
     LineFailed = false;
     WriteFrame(Frame(LastRequest), PortUnavailable());

@@ -49,8 +49,16 @@ public:
     // that refused the frame or went away meanwhile. A cancel or an error
     // reply leaves it clear.
     bool LineFailed = false;
+    // While set, a request makes one try instead of Tries: a line that has
+    // failed once costs at most one more time-out.
+    bool SingleTry = false;
     // Body of the last frame written (address, operation, payload).
     QString LastRequest;
+    // What a reply must repeat after the address and the operation to answer
+    // the request in flight: its table, first record and count (the event
+    // log's table and event index). Empty while any reply answers (the
+    // terminal's typed frames).
+    QString ReplyHeader;
     // Data part of the last reply that passed the address checks.
     QString ReplyData;
 
@@ -78,7 +86,9 @@ public:
 
     // Reads: sends "0000" + payload and waits for the reply, up to three
     // tries; true when a reply with a correct checksum arrived (its data in
-    // ReplyData). Unless silent, a time-out or repeated checksum errors are
+    // ReplyData). Only a reply that repeats the payload's first six
+    // characters answers it: a late reply to an earlier request is not taken
+    // for this one. Unless silent, a time-out or repeated checksum errors are
     // reported and set Aborted. A port that goes away during the wait ends
     // the request at once, as a port that refuses the frame does: reported,
     // silent or not, with Aborted set.
@@ -97,6 +107,8 @@ public:
     bool WriteVerified(const QString &address, const QString &data, bool silent,
                        Qt::CaseSensitivity compare = Qt::CaseInsensitive);
 
+    // The length of ReplyHeader: table code, first record, count.
+    static constexpr int ReplyHeaderLength = 6;
     // Time one try waits for its reply, and the number of tries.
     static constexpr unsigned ReplyTimeout = 5000;
     static constexpr int Tries = 3;

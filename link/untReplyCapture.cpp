@@ -46,6 +46,12 @@ TCapturedFrame TakeCapturedFrame(TConnection &link, const QString &data)
     if (t == request)
         return result;
 
+    // A reply repeats its request's table, record and count; another
+    // request's reply that comes late is ignored and the wait goes on.
+    const QString &header = link.ReplyHeader;
+    if (!header.isEmpty() && t.mid(4, header.size()).compare(header, Qt::CaseInsensitive) != 0)
+        return result;
+
     const qsizetype n = t.size();
     const int sum = platform::HexByteAt(t, n - 2);
     const bool bad = sum < 0 || TConnection::CheckSum(t.left(n - 2)) != sum;

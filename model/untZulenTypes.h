@@ -29,6 +29,9 @@ enum TKeyIndex : int
     kiLogicLast = 25
 };
 
+// Whether each key's output is connected, by key index.
+using TKeyConnections = std::array<bool, KeyCount>;
+
 // The special keys in the order their grid rows show them.
 inline constexpr std::array<int, 5> SpecialKeyOrder{kiLight, kiSound, kiTransmission, kiFault, kiFire};
 

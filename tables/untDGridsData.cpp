@@ -100,7 +100,7 @@ bool TDGridsData::Fail(int col)
     return false;
 }
 
-bool TDGridsData::Writes(int col, int row) const
+bool TDGridsData::IsWritten(int col, int row) const
 {
     return col >= 0 && col < Cols && row >= 0 && row < Rows && Editable(Grid->Cells(col, row));
 }

@@ -87,9 +87,10 @@ public:
     virtual bool Write(bool batch);
     // Whether Write writes the cell of column `col` in row `row` (it is
     // enabled and not read-only); the others it reads back instead.
-    bool Writes(int col, int row) const;
+    bool IsWritten(int col, int row) const;
     // Decodes the data of one record, as a reply brings it, into the cell of
-    // column `col` in row `row`, as Read does; false when the data are empty.
+    // column `col` in row `row`, as Read does: through the column's reader
+    // when it has one, else as one number (false when the data are empty).
     bool DecodeRow(int col, int row, const QString &data);
     // Requests Read makes, less one; request groups Write handles, less one
     // (on the cells' current state).

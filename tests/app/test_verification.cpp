@@ -109,7 +109,7 @@ TEST_F(Verification, FailingEntryStopsThePass)
         {"differing data", [](FakePanel &p) { p.SetRecord(0x25, 1, QByteArray::fromHex("414244")); }},
         {"short reply", [](FakePanel &p) { p.SetRecord(0x25, 1, QByteArray::fromHex("41")); }},
         {"reply without data", [](FakePanel &p) {
-             p.Faults = {FakePanel::TFault{}, FakePanel::TFault::Reply(QStringLiteral("00002501"))};
+             p.Faults = {FakePanel::TFault{}, FakePanel::TFault::Reply(QStringLiteral("0000250101"))};
          }},
     };
     for (const Case &c : cases) {

@@ -54,7 +54,8 @@ TEST_F(Progress, ModesShowTheirCaptionAndPicture)
         {pmLogRead, "Чтение журнала событий", Dialog.imgLogRead},
         {pmCommand, "Выполнение команды", Dialog.imgConnect},
         {pmVerify, "Проверка записанной конфигурации", Dialog.imgRead},
-        {6, "Чтение конфигурации с прибора", Dialog.imgRead},
+        {pmKeysOn, "Включение выходов ключей", Dialog.imgWrite},
+        {7, "Чтение конфигурации с прибора", Dialog.imgRead},
         {255, "Чтение конфигурации с прибора", Dialog.imgRead},
     };
     for (const Case &c : cases) {

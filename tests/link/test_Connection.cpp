@@ -79,6 +79,60 @@ TEST_F(Connection, StrayInputDoesNotDisturbTheReply)
     EXPECT_TRUE(Messages().isEmpty());
 }
 
+// A reply answers only the request whose table, first record and count (the
+// event log: its index) it repeats. Another request's reply, such as one
+// that comes after its own request's time-out, is passed over and the wait
+// goes on for the right one; an error reply, which repeats nothing, answers.
+TEST_F(Connection, OnlyAReplyThatRepeatsTheRequestAnswersIt)
+{
+    Panel.SetRecordSize(0x24, 1);
+    for (int r = 1; r <= 3; ++r)
+        Panel.SetRecord(0x24, r, QByteArray(1, char(0x10 * r)));
+    Panel.SetRecordSize(0x71, 8);
+    Panel.SetRecord(0x71, 4, QByteArray::fromHex("0404040404040404"));
+    Panel.SetRecord(0x71, 5, QByteArray::fromHex("0505050505050505"));
+    const auto reply = &FakePanel::ReplyFrame;
+    struct Case
+    {
+        const char *name;
+        QString payload;
+        QByteArray before;
+        QString data;
+    };
+    const Case cases[] = {
+        {"another table", "240201", reply("0000080001AABB"), "20"},
+        {"another record", "240201", reply("000024010110"), "20"},
+        {"another count", "240201", reply("00002402022030"), "20"},
+        {"another event", "710005", reply("0000710004" "0404040404040404"), "0505050505050505"},
+        {"another record without data", "240201", reply("0000240101"), "20"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Panel.Frames.clear();
+        // The other reply comes first; the right one follows a little later.
+        Panel.Faults = {Fault::Answer(c.before)};
+        const QByteArray right = FakePanel::Frame(Panel.Answer("0000" + c.payload)).toLatin1();
+        Panel.OnFrame = [this, right](const QString &) {
+            QTimer::singleShot(200, &Panel, [this, right] { Panel.SendRaw(right); });
+        };
+        EXPECT_TRUE(Link.Request(c.payload, false));
+        Panel.OnFrame = nullptr;
+        EXPECT_EQ(Link.ReplyData, c.data);
+        EXPECT_EQ(Panel.Frames.size(), 1) << "one try: the right reply came within it";
+    }
+    // Lower-case hexadecimal digits repeat the request as well.
+    Panel.Frames.clear();
+    Panel.Faults = {Fault::Answer(reply("00002402014a"))};
+    EXPECT_TRUE(Link.Request("240201", false));
+    EXPECT_EQ(Link.ReplyData, "4a");
+    EXPECT_EQ(Panel.Frames.size(), 1);
+
+    Panel.Faults = {Fault::Error("00E0")};
+    EXPECT_FALSE(Link.Request("240201", false));
+    EXPECT_FALSE(Link.Waiting);
+    EXPECT_EQ(Messages(), QStringList({Shown("Ошибка чтения")}));
+}
+
 TEST_F(Connection, WrongChecksumThenGoodReply)
 {
     Panel.Faults = {Fault::BadChecksum()};

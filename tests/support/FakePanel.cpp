@@ -85,7 +85,12 @@ FakePanel::TFault FakePanel::TFault::Answer(const QByteArray &raw)
 
 FakePanel::TFault FakePanel::TFault::Reply(const QString &text)
 {
-    return Answer(Frame(text + Hex2(CheckSum(text))).toLatin1());
+    return Answer(ReplyFrame(text));
+}
+
+QByteArray FakePanel::ReplyFrame(const QString &text)
+{
+    return Frame(text + Hex2(CheckSum(text))).toLatin1();
 }
 
 QStringList FakePanel::FrameBodies() const

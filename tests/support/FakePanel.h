@@ -123,6 +123,8 @@ public:
     // Checksum of a frame body as the panel computes it.
     static int CheckSum(const QString &body);
     static QString Frame(const QString &text);
+    // The frame of a reply text with its correct checksum.
+    static QByteArray ReplyFrame(const QString &text);
 
 private:
     void ReadMaster();
