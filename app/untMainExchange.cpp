@@ -113,8 +113,10 @@ void TExchangeSession::ShowProgress(int mode)
     if (!frmProgress)
         return;
     frmProgress->Mode = static_cast<std::uint8_t>(mode);
+    // A window already shown takes the new mode's caption and starts its
+    // gauge again.
     if (frmProgress->isVisible())
-        frmProgress->cggProgress->SetProgress(0);
+        frmProgress->FormShow();
     frmProgress->Show();
 }
 
@@ -237,8 +239,10 @@ bool TExchangeSession::ReadPanelConnections(std::array<int, KeyCount> &states)
     }
     for (int i = 0; i < KeyCount; ++i) {
         states[i] = platform::DataByte(link.ReplyData, i);
-        if (states[i] < 0)
-            throw platform::InvalidInteger(QStringLiteral("0x") + link.ReplyData.mid(2 * i, 2));
+        if (states[i] < 0) {
+            link.LastTable = tcKeyState;
+            return false;
+        }
     }
     return true;
 }

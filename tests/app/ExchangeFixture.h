@@ -26,6 +26,7 @@
 #include "platform/SpeedButton.h"
 #include "platform/VaComm.h"
 #include "support/FakePanel.h"
+#include "support/PortWitness.h"
 #include "support/UiRecorder.h"
 #include "ExchangePanel.h"
 #include "FormsFixture.h"
@@ -140,14 +141,31 @@ public:
     void NextCase()
     {
         // Replies the panel still had on their way to an ended exchange
-        // arrive now, while capture is off, not into the next exchange.
-        QTest::qWait(20);
-        Panel.Flush(2000);
-        QTest::qWait(20);
+        // arrive now, while capture is off, not into the next exchange: the
+        // panel has read every frame the window sent once it has the marker
+        // sent after them, and the window's port has read every answer once
+        // it has the marker the panel sends after them. The marker's checksum
+        // is wrong: the panel does not answer it.
+        const QString marker = QStringLiteral("00FF");
+        if (W().VaComPort->Usable()) {
+            W().VaComPort->WriteText(QLatin1Char(':') + marker + QLatin1Char(';'));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return Panel.Frames.contains(marker); }, 5000));
+            Panel.Flush(5000);
+            TPortWitness witness(W().VaComPort);
+            Panel.SendRaw((QLatin1Char(':') + marker + QLatin1Char(';')).toLatin1());
+            EXPECT_TRUE(witness.WaitFor(marker));
+        }
         Ui().Reset();
         Panel.Frames.clear();
         Panel.Faults.clear();
         Panel.OnFrame = nullptr;
+    }
+
+    // The window has noticed that its port went away and closed the link:
+    // whatever it shows for that has been shown.
+    bool WindowSawThePortGo()
+    {
+        return QTest::qWaitFor([this] { return !W().Connection->IsOpen && !W().Connection->Waiting; }, 10000);
     }
 
     std::string Shown() { return Ui().Messages.join(QLatin1Char('|')).toStdString(); }

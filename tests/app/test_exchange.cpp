@@ -70,6 +70,53 @@ public:
             Panel.Faults.insert(Panel.Faults.begin(), queue.begin(), queue.end());
         });
     }
+    // Every output connected, in the window and on the panel.
+    void ConnectEveryOutput()
+    {
+        W().Zulen->GetKey(4)->SetConnected(true);
+        Panel.SetRecord(tcKeyState, 5, Bytes(1, 0));
+    }
+    // The connection cells of the three key grids: text and Tag.
+    QStringList Connections()
+    {
+        QStringList cells;
+        for (TMultiGrid *grid : {W().mgdMainKeys, W().mgdLogicKeys, W().mgdSpecialKeys})
+            for (int r = 0; r < grid->RowCount(); ++r)
+                cells << grid->Cells(6, r)->Text() + QLatin1Char('/') + QString::number(grid->Cells(6, r)->Tag());
+        return cells;
+    }
+    QList<int> OutputsOn() const
+    {
+        QList<int> keys;
+        for (int k = 1; k <= 26; ++k)
+            if (Panel.OutputConnected(k))
+                keys << k;
+        return keys;
+    }
+    // A whole write whose keys-on pass the line ends at key 4's read-back:
+    // no answer to its three tries, or a wrong checksum on each. The line
+    // is well again afterwards.
+    void WriteThatLeavesTheOutputsOff(bool timeOut)
+    {
+        OnFirstFrame([](const QString &b) { return b == "0001060101050401"; }, [this, timeOut] {
+            const FakePanel::TFault fault = timeOut ? FakePanel::TFault::Silent() : FakePanel::TFault::BadChecksum();
+            Panel.Faults.insert(Panel.Faults.begin(), {FakePanel::TFault{}, fault, fault, fault});
+        });
+        W().btnWrite->click();
+        ASSERT_EQ(Ui().Messages.size(), 2) << Shown();
+        EXPECT_EQ(Ui().Messages[0], timeOut ? QStringLiteral("Превышен интервал ожидания ответа.")
+                                             : QStringLiteral("Регулярные ошибки связи."));
+        // Key 4's command reached the panel, but its read-back did not come.
+        EXPECT_TRUE(Ui().Messages[1].startsWith(KeysLeftOffNote + QStringLiteral(": Ключ 04, Ключ 05,"))) << Shown();
+        EXPECT_EQ(OutputsOn(), QList<int>({1, 2, 3, 4}));
+        ExpectEnded();
+    }
+    static void WritePage(TfrmMain &w, int tag)
+    {
+        platform::SetTag(w.spdbtnWriteTable, tag);
+        w.spdbtnWriteTable->click();
+    }
+
     static QList<int> AllKeys()
     {
         QList<int> keys;
@@ -382,6 +429,237 @@ TEST_F(WholeExchange, ConnectionsTheWindowMayNotChangeStayThePanels)
     ExpectEnded();
 }
 
+// Outputs that a write switched off and could not switch on again come back
+// with the next write of any kind: the panel's present state of those keys
+// is the program's own doing, not the user's choice.
+TEST_F(WholeExchange, OutputsAFailedWriteLeftOffComeBackWithTheNextWrite)
+{
+    ConnectEveryOutput();
+    const QStringList shown = Connections();
+    struct Case
+    {
+        const char *name;
+        bool timeOut;
+        std::function<void(TfrmMain &)> write;
+    };
+    const Case cases[] = {
+        {"all formulas", true, [](TfrmMain &w) { w.spdbtnWriteFormulas->click(); }},
+        {"loop settings page", false, [](TfrmMain &w) { WritePage(w, 0); }},
+        {"main keys page", false, [](TfrmMain &w) { WritePage(w, 2); }},
+        {"whole configuration", false, [](TfrmMain &w) { w.btnWrite->click(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NextCase();
+        WriteThatLeavesTheOutputsOff(c.timeOut);
+        EXPECT_EQ(Connections(), shown) << "the window keeps what the user set";
+
+        NextCase();
+        c.write(W());
+        EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
+        EXPECT_EQ(Ui().ModalDialogs.size(), 1) << "the success window";
+        EXPECT_EQ(OutputsOn(), AllKeys());
+        EXPECT_EQ(Connections(), shown);
+        EXPECT_EQ(ConnectedKeys(), AllKeys());
+        ExpectEnded();
+    }
+}
+
+// A read in between shows what the panel holds. A page write then follows
+// the window for the connections it carries, the outputs left off come on
+// with it, and the window shows what the panel holds afterwards; the next
+// write leaves the outputs the user wrote off as they are.
+TEST_F(WholeExchange, AReadInBetweenShowsThePanelAndTheNextWriteFollowsTheWindow)
+{
+    ConnectEveryOutput();
+    WriteThatLeavesTheOutputsOff(false);
+
+    NextCase();
+    W().btnRead->click();
+    EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
+    EXPECT_EQ(W().mgdMainKeys->Cells(6, 1)->Text(), QStringLiteral("ПОДКЛ"));   // key 4
+    EXPECT_EQ(W().mgdMainKeys->Cells(6, 2)->Text(), QStringLiteral("ОТКЛ"));    // key 5
+    EXPECT_EQ(W().mgdLogicKeys->Cells(6, 0)->Text(), QStringLiteral("ОТКЛ"));
+    EXPECT_EQ(W().mgdSpecialKeys->Cells(6, 2)->Text(), QStringLiteral("ОТКЛ"));  // transmission
+
+    // The main keys page: keys 5 to 11 stay off as the window shows them.
+    NextCase();
+    WritePage(W(), 2);
+    EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
+    EXPECT_EQ(Ui().ModalDialogs.size(), 1) << "the success window";
+    QList<int> expected = AllKeys();
+    for (int k = 5; k <= 11; ++k)
+        expected.removeAll(k);
+    EXPECT_EQ(OutputsOn(), expected);
+    EXPECT_EQ(ConnectedKeys(), expected);
+    EXPECT_EQ(W().mgdMainKeys->Cells(6, 2)->Text(), QStringLiteral("ОТКЛ"));
+    for (int r = 0; r < 12; ++r)
+        EXPECT_EQ(W().mgdLogicKeys->Cells(6, r)->Text(), QStringLiteral("ПОДКЛ")) << r;
+    EXPECT_EQ(W().mgdSpecialKeys->Cells(6, 2)->Text(), QStringLiteral("ПОДКЛ"));
+
+    // Nothing is left off now: the write of all formulas keeps the panel's.
+    NextCase();
+    W().spdbtnWriteFormulas->click();
+    EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
+    EXPECT_EQ(OutputsOn(), expected);
+    ExpectEnded();
+}
+
+// A line that dies while the key tables are written: the request's three
+// tries, then one more wait for switching the outputs on again, shown on
+// the progress window as such, and the note.
+TEST_F(WholeExchange, ALineThatDiesInTheMiddleCostsOneMoreWait)
+{
+    std::uint32_t died = 0;
+    OnFirstFrame([](const QString &b) { return IsWrite(b) && TableOf(b) == 0x33; }, [this, &died] {
+        died = platform::GetTickCount();
+        Panel.Default = FakePanel::TFault::Silent();
+    });
+    QString caption;
+    bool progressShown = false;
+    OnFirstFrame(KeyOnFrame, [&] {
+        caption = frmProgress->lblCaption->text();
+        progressShown = frmProgress->isVisible() && !W().isEnabled();
+    });
+
+    W().btnWrite->click();
+    const std::uint32_t took = platform::GetTickCount() - died;
+
+    EXPECT_EQ(Ui().Messages, QStringList({QStringLiteral("Превышен интервал ожидания ответа."), KeysLeftOffNote + QStringLiteral(".")}))
+        << Shown();
+    EXPECT_EQ(caption, QStringLiteral("Включение выходов ключей"));
+    EXPECT_TRUE(progressShown);
+    // The write, its three read-backs, then key 1's command and one read-back.
+    const QStringList bodies = Bodies();
+    const int death = IndexOfFirst([](const QString &b) { return IsWrite(b) && TableOf(b) == 0x33; });
+    EXPECT_EQ(bodies.size() - death, 6) << bodies.mid(death).join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(KeyOnCommands(), QList<int>({1}));
+    // Four waits of one time-out, and no more than the slack of a loaded
+    // machine beyond them.
+    EXPECT_GE(took, 4 * TConnection::ReplyTimeout);
+    EXPECT_LT(took, 4 * TConnection::ReplyTimeout + 2000);
+    ExpectEnded();
+}
+
+// The key states that a write reads before it switches the outputs off: a
+// read that fails in any way ends the write before the outputs go off, with
+// the messages any failed table read gives.
+TEST_F(WholeExchange, AFailedKeyStatesReadEndsTheWriteBeforeKeysOff)
+{
+    const QString states = QStringLiteral("000031011A");
+    auto isStates = [states](const QString &b) { return b == states; };
+    const QString failed = QStringLiteral("Ошибка записи: Состояние ключей.");
+    struct Case
+    {
+        const char *name;
+        std::function<void(WholeExchange &)> arrange;
+        QStringList messages;
+    };
+    const std::vector<Case> cases = {
+        {"error reply", [isStates](WholeExchange &t) { t.ErrorAt(isStates, "00E0"); }, {"Ошибка чтения.", failed}},
+        {"a byte short",
+         [isStates, states](WholeExchange &t) {
+             t.OnFirstFrame(isStates, [&t, states] { t.Panel.Faults.push_front(FakePanel::TFault::Reply(states + QString(50, '0'))); });
+         },
+         {failed}},
+        {"a byte long",
+         [isStates, states](WholeExchange &t) {
+             t.OnFirstFrame(isStates, [&t, states] { t.Panel.Faults.push_front(FakePanel::TFault::Reply(states + QString(54, '0'))); });
+         },
+         {failed}},
+        {"another request's reply, then no answer",
+         [isStates](WholeExchange &t) {
+             t.OnFirstFrame(isStates, [&t] {
+                 const QString permissions = t.Panel.Answer(QStringLiteral("0000080001"));
+                 t.Panel.Faults.insert(t.Panel.Faults.begin(), {FakePanel::TFault::Reply(permissions.left(permissions.size() - 2)),
+                                                                FakePanel::TFault::Silent(), FakePanel::TFault::Silent()});
+             });
+         },
+         {"Превышен интервал ожидания ответа."}},
+        {"cancel", [isStates](WholeExchange &t) { t.CancelAt(isStates); }, {}},
+        // Last: the panel stays away.
+        {"the port goes away",
+         [isStates](WholeExchange &t) {
+             t.OnFirstFrame(isStates, [&t] {
+                 t.Panel.Faults.push_front(FakePanel::TFault::Silent());
+                 QTimer::singleShot(50, &t.Panel, [&t] { t.Panel.Unplug(); });
+             });
+         },
+         {QStringLiteral("Порт ") + Panel.PortName() + QStringLiteral(" недоступен!")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NextCase();
+        c.arrange(*this);
+        W().btnWrite->click();
+        if (!W().VaComPort->Usable())
+            ASSERT_TRUE(WindowSawThePortGo());
+        EXPECT_EQ(Ui().Messages, c.messages) << Shown();
+        EXPECT_TRUE(Ui().ModalDialogs.isEmpty());
+        EXPECT_EQ(IndexOfFirst(KeysOffFrame), -1);
+        EXPECT_EQ(IndexOfFirst([](const QString &b) { return IsWrite(b); }), -1) << "nothing written";
+        EXPECT_EQ(Bodies().last(), states);
+        ExpectEnded();
+    }
+}
+
+// A reply that comes after its request's time-out is not taken for the next
+// request's: the panel answers both tries of the first request late, the
+// second try's answer only once the next request is on its way, just
+// before that request's own answer.
+TEST_F(WholeExchange, ALateReplyToTheFirstRequestIsNotTakenForTheNext)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TfrmMain &)> exchange;
+    };
+    const Case cases[] = {
+        {"whole read", [](TfrmMain &w) { w.btnRead->click(); }},
+        {"write of all formulas", [](TfrmMain &w) { w.spdbtnWriteFormulas->click(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NextCase();
+        W().memDescription->setPlainText(QStringLiteral("old"));
+        auto frames = std::make_shared<int>(0);
+        auto first = std::make_shared<QString>();
+        Panel.OnFrame = [this, frames, first](const QString &text) {
+            switch (++*frames) {
+            case 1:
+                *first = text.left(text.size() - 2);
+                Panel.Faults.push_front(FakePanel::TFault::Delayed(TConnection::ReplyTimeout + 300));
+                break;
+            case 2:
+                Panel.Faults.push_front(FakePanel::TFault::Silent());
+                break;
+            case 3:
+                Panel.SendRaw(FakePanel::Frame(Panel.Answer(*first)).toLatin1());
+                Panel.Faults.push_front(FakePanel::TFault::Delayed(300));
+                break;
+            default:
+                break;
+            }
+        };
+
+        c.exchange(W());
+
+        EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
+        const QStringList bodies = Bodies();
+        ASSERT_GE(bodies.size(), 3);
+        EXPECT_EQ(bodies[0], bodies[1]) << "the first request tried twice";
+        if (c.name == std::string("whole read")) {
+            EXPECT_TRUE(W().memDescription->toPlainText().startsWith(QStringLiteral("Считано с прибора")));
+        } else {
+            EXPECT_EQ(Ui().ModalDialogs.size(), 1) << "the success window";
+            EXPECT_EQ(KeyOnCommands(), ConnectedKeys());
+            for (int k = 1; k <= 26; ++k)
+                EXPECT_EQ(Panel.OutputConnected(k), k != 5) << k;
+        }
+        ExpectEnded();
+    }
+}
+
 TEST_F(WholeExchange, WriteWithTheCommunicatorAsksWhetherToOverwriteIt)
 {
     FillPanel(Panel, true);
@@ -614,8 +892,10 @@ TEST_F(WholeExchange, ALineThatFailsInTheKeyOnPassEndsItOnce)
 
         W().btnWrite->click();
         const std::uint32_t took = platform::GetTickCount() - sent;
-        // Whatever the window does once the port is gone comes now.
-        QTest::qWait(300);
+        // Whatever the window does once the port is gone comes once it has
+        // seen the port go.
+        if (c.lineMessage.isEmpty())
+            ASSERT_TRUE(WindowSawThePortGo());
 
         const QString lineMessage = c.lineMessage.isEmpty() ? portGone : c.lineMessage;
         ASSERT_EQ(Ui().Messages.size(), 2) << Shown();
@@ -644,7 +924,7 @@ TEST_F(WholeExchange, APortGoneInTheMiddleOfAWrite)
         QTimer::singleShot(50, &Panel, [this] { Panel.Unplug(); });
     });
     W().btnWrite->click();
-    QTest::qWait(300);
+    ASSERT_TRUE(WindowSawThePortGo());
     EXPECT_EQ(Ui().Messages, QStringList({QStringLiteral("Порт ") + Panel.PortName() + QStringLiteral(" недоступен!"),
                                           KeysLeftOffNote + QStringLiteral(".")}));
     EXPECT_TRUE(KeyOnCommands().isEmpty());
