@@ -109,7 +109,7 @@ void TfrmMain::btnSendClick(QObject *)
     if (link.Waiting && !VaComPort->Usable()) {
         // The port went away while the reply was awaited.
         link.Waiting = false;
-        platform::ShowError(QStringLiteral("Порт ") + VaComPort->DeviceName + QStringLiteral(" недоступен!"));
+        platform::ShowError(link.PortUnavailable(true));
     } else if (link.Waiting) {
         link.Waiting = false;
         platform::ShowError(QStringLiteral("Превышен интервал ожидания ответа"));
