@@ -98,11 +98,12 @@ void TfrmMain::BuildLogPage()
     mgdLog->SetAlignmentV(mavCenter);
     mgdLog->SetReadOnly(true);
     // A long log shows whole rows only: the grid is as tall as the rows that
-    // fit in its room (sized with more rows than could ever fit).
+    // fit in its room, measured with one row more than the room holds.
     {
-        const int room = mgdLog->height();
-        mgdLog->SetRowCount(room);
-        mgdLog->resize(mgdLog->width(), mgdLog->WholeRowsHeight(room));
+        const int roomPixels = mgdLog->height();
+        const int rowPixels = mgdLog->DefaultRowHeight() + mgdLog->GridLineWidth();
+        mgdLog->SetRowCount(roomPixels / rowPixels + 1);
+        mgdLog->resize(mgdLog->width(), mgdLog->WholeRowsHeight(roomPixels));
         mgdLog->SetRowCount(1);
     }
 
