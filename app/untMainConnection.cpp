@@ -247,5 +247,5 @@ void TfrmMain::ConnectionLost()
     Connection->Close();
     SetConnectionControls();
     if (!reported)
-        platform::ShowError(QStringLiteral("Порт ") + VaComPort->DeviceName + QStringLiteral(" недоступен"));
+        platform::ShowError(Connection->PortUnavailable());
 }

@@ -14,9 +14,11 @@
 #include "dialogs/untProgress.h"
 #include "grid/Tmultigrid.h"
 #include "link/untConnection.h"
+#include "link/untReplyCapture.h"
 #include "platform/Application.h"
 #include "platform/CGauge.h"
 #include "platform/Exceptions.h"
+#include "platform/FlagScope.h"
 #include "platform/SysUtils.h"
 #include "platform/VaComm.h"
 #include "tables/untDGridsData.h"
@@ -37,20 +39,20 @@ constexpr int MaxEvents = 0x10000;
 // Between two refreshes of the table while a long log is read.
 constexpr int RefreshInterval = 250;
 
-// Ends a log read however it ends: capture off, the progress window closed,
-// Loading cleared, the table painting again.
-struct TLogReadEnd
+// Holds the table's painting back for as long as it lives: every row added
+// would repaint the whole table while the link waits for the next event.
+struct TPaintingHeld
 {
-    TfrmMain &Window;
-    ~TLogReadEnd()
+    explicit TPaintingHeld(QWidget &table)
+        : Table(table)
     {
-        if (Window.VaCapture)
-            Window.VaCapture->SetActive(false);
-        if (frmProgress)
-            frmProgress->Close();
-        Window.Loading = false;
-        Window.mgdLog->setUpdatesEnabled(true);
+        Table.setUpdatesEnabled(false);
     }
+    ~TPaintingHeld() { Table.setUpdatesEnabled(true); }
+    TPaintingHeld(const TPaintingHeld &) = delete;
+    TPaintingHeld &operator=(const TPaintingHeld &) = delete;
+
+    QWidget &Table;
 };
 
 // The record's bytes must all be hexadecimal pairs; the first that is not
@@ -98,11 +100,12 @@ void TfrmMain::BuildLogPage()
     mgdLog->SetAlignmentV(mavCenter);
     mgdLog->SetReadOnly(true);
     // A long log shows whole rows only: the grid is as tall as the rows that
-    // fit in its room (sized with more rows than could ever fit).
+    // fit in its room, measured with one row more than the room holds.
     {
-        const int room = mgdLog->height();
-        mgdLog->SetRowCount(room);
-        mgdLog->resize(mgdLog->width(), mgdLog->WholeRowsHeight(room));
+        const int roomPixels = mgdLog->height();
+        const int rowPixels = mgdLog->DefaultRowHeight() + mgdLog->GridLineWidth();
+        mgdLog->SetRowCount(roomPixels / rowPixels + 1);
+        mgdLog->resize(mgdLog->width(), mgdLog->WholeRowsHeight(roomPixels));
         mgdLog->SetRowCount(1);
     }
 
@@ -140,16 +143,16 @@ void TfrmMain::btnReadLogClick(QObject *)
     // emptied as its button would.
     btnClearLogGridClick(btnClearLogGrid);
 
-    TLogReadEnd end{*this};
-    // Every row added would repaint the whole table while the link waits for
-    // the next event: the table is shown anew now and then instead.
-    mgdLog->setUpdatesEnabled(false);
+    // However the read ends, in this order: capture off, the progress window
+    // closed, Loading cleared, the table painting again. Meanwhile the table
+    // is shown anew now and then.
+    const TPaintingHeld painting(*mgdLog);
+    const platform::TFlagScope loading(Loading, true);
+    TProgressCloser progress;
+    Connection->Aborted = false;
+    const TExchangeCapture capture(VaComPort, VaCapture);
     QElapsedTimer shown;
     shown.start();
-    Loading = true;
-    VaComPort->PurgeReadWrite();
-    Connection->Aborted = false;
-    VaCapture->SetActive(true);
 
     if (!Connection->Request(TDGridsData::Hex2(tcLogCount) + QStringLiteral("0101"), Busy) || Connection->Aborted)
         return;

@@ -410,7 +410,7 @@ void TfrmMain::SetupConfigGrids()
             SetSpin(grid->Cells(4, r), 0, 255, key->DelayTimer->Period);
             SetCombo(grid->Cells(5, r), NoYes(), key->LogEntry ? 1 : 0, key->LogEntry ? 1 : 0);
             SetCombo(grid->Cells(6, r), {QStringLiteral("ОТКЛ"), QStringLiteral("ПОДКЛ")},
-                     key->Connected ? 1 : 0, key->Connected ? 0 : 8);
+                     key->Connected ? 1 : 0, key->Connected ? 0 : KeyDisconnectedBit);
             TMultiCell *text = grid->Cells(7, r);
             text->SetMaxLength(31);
             text->SetText(key->Name);

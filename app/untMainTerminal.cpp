@@ -109,9 +109,12 @@ void TfrmMain::btnSendClick(QObject *)
     if (link.Aborted)                       // the window is closing
         return;
     if (link.Waiting && !VaComPort->Usable()) {
-        // The port went away while the reply was awaited.
+        // The port went away while the reply was awaited. Reported as the
+        // link reports it, with Aborted set, so the window's own notice of
+        // the lost port does not say it again.
         link.Waiting = false;
-        platform::ShowError(QStringLiteral("Порт ") + VaComPort->DeviceName + QStringLiteral(" недоступен!"));
+        link.Aborted = true;
+        platform::ShowError(link.PortUnavailable(true));
     } else if (link.Waiting) {
         link.Waiting = false;
         platform::ShowError(QStringLiteral("Превышен интервал ожидания ответа"));

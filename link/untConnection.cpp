@@ -19,9 +19,10 @@ TConnection::~TConnection()
     Close();
 }
 
-QString TConnection::PortUnavailable() const
+QString TConnection::PortUnavailable(bool read) const
 {
-    return QStringLiteral("Порт ") + Port->DeviceName + QStringLiteral(" недоступен");
+    const QString text = QStringLiteral("Порт ") + Port->DeviceName + QStringLiteral(" недоступен");
+    return read ? text + QLatin1Char('!') : text;
 }
 
 void TConnection::Open(const QString &deviceName, int baudRate)

@@ -62,6 +62,11 @@ public:
     // Data part of the last reply that passed the address checks.
     QString ReplyData;
 
+    // "Порт <name> недоступен", the message of a port that cannot be opened,
+    // closed or written; `read` gives the one of a read whose port failed,
+    // which ends in "!".
+    QString PortUnavailable(bool read = false) const;
+
     // Opens the port; on failure shows "Порт <name> недоступен" and stays
     // closed. Nothing happens when already open.
     void Open(const QString &deviceName, int baudRate);
@@ -117,5 +122,4 @@ private:
     bool WriteFrame(const QString &frame, const QString &failure);
     bool PortUsable() const;
     void PortFailed(const QString &failure);
-    QString PortUnavailable() const;
 };

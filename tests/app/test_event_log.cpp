@@ -79,6 +79,7 @@ protected:
         EXPECT_TRUE(W().isEnabled());
         EXPECT_TRUE(W().btnReadLog->isEnabled());
         EXPECT_EQ(W().RunningOperations(), 0);
+        EXPECT_TRUE(Log().updatesEnabled()) << "the table paints again";
     }
     // Rows 0..n-1 filled, numbered, and one empty row below.
     void ExpectRows(int n)

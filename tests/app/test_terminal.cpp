@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "texts/untMainTexts.h"
@@ -13,6 +14,7 @@
 #include "link/untConnection.h"
 #include "platform/VaComm.h"
 #include "support/FakePanel.h"
+#include "support/TickWatch.h"
 #include "support/UiRecorder.h"
 #include "FormsFixture.h"
 
@@ -204,6 +206,32 @@ TEST_F(Terminal, PortWriteFailureIsReportedAndEndsTheSend)
     ASSERT_EQ(Ui().Messages.size(), 1);
     EXPECT_TRUE(W().memOut->toPlainText().isEmpty());
     ExpectEnded();
+}
+
+// A panel pulled off while a read waits: the port's message at once, not
+// after the time-out, and the window disconnected, the send button with it.
+TEST_F(Terminal, PortGoneDuringTheWaitIsReportedAtOnce)
+{
+    Panel.Default = FakePanel::TFault::Silent();
+    Panel.OnFrame = [this](const QString &) { QTimer::singleShot(50, &Panel, [this] { Panel.Unplug(); }); };
+    const QString name = Panel.PortName();
+    Type(PermissionsRead);
+    TTickWatch watch;
+    W().btnSend->click();
+    // Ended by the port: the rest is slack for a loaded machine.
+    EXPECT_LT(watch.Elapsed(), TConnection::ReplyTimeout - 1000);
+    const QStringList portGone{QStringLiteral("Порт ") + name + QStringLiteral(" недоступен!")};
+    EXPECT_EQ(Ui().Messages, portGone);
+    EXPECT_EQ(Panel.Frames.size(), 1);
+    EXPECT_FALSE(W().VaCapture->Active());
+    EXPECT_FALSE(W().Loading);
+    EXPECT_FALSE(W().Connection->Waiting);
+
+    // The window follows the lost port without a second message.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !W().Connection->IsOpen; }, 3000));
+    QTest::qWait(300);
+    EXPECT_EQ(Ui().Messages, portGone);
+    EXPECT_FALSE(W().btnSend->isEnabled());
 }
 
 using TerminalEdition = FormsFixture;
