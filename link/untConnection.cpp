@@ -125,7 +125,7 @@ bool TConnection::Request(const QString &payload, bool silent)
     ChecksumError = false;
     LineFailed = false;
     const QString frame = Frame(LastRequest);
-    const QString lost = PortUnavailable() + QLatin1Char('!');
+    const QString lost = PortUnavailable(true);
 
     const int tries = SingleTry ? 1 : Tries;
     for (int i = 0; i < tries; ++i) {
