@@ -1,5 +1,7 @@
 #include "grid/Tmultigrid.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
@@ -65,6 +67,22 @@ TDateTime ParseCellDateTime(const QString &text, TDateTimeKind kind, const QStri
 QString DefaultFormat(TDateTimeKind kind)
 {
     return kind == dtkTime ? kDefaultTimeFormat : kDefaultDateFormat;
+}
+
+// An editor places its text as the cell's drawing does.
+Qt::Alignment EditorAlignment(const TMultiCell &cell)
+{
+    Qt::Alignment a;
+    switch (cell.AlignmentH()) {
+    case mahCenter: a = Qt::AlignHCenter; break;
+    case mahRight: a = Qt::AlignRight; break;
+    default: a = Qt::AlignLeft; break;
+    }
+    switch (cell.AlignmentV()) {
+    case mavCenter: return a | Qt::AlignVCenter;
+    case mavBottom: return a | Qt::AlignBottom;
+    default: return a | Qt::AlignTop;
+    }
 }
 
 // Refuses characters without a Windows-1251 byte and applies the case.
@@ -296,6 +314,9 @@ TDateTimePicker::TDateTimePicker(QWidget *parent)
 {
     setMinimumDate(QDate(100, 1, 1));
     setMaximumDate(QDate(9999, 12, 31));
+    // Inside its cell the picker is flat like the other editors: the cell's
+    // own lines and focus rectangle frame it.
+    setFrame(false);
     ApplyFormat();
 }
 
@@ -338,6 +359,11 @@ void TDateTimePicker::ApplyFormat()
     if (displayFormat() != format)
         setDisplayFormat(format);
     setCalendarPopup(FKind == dtkDate && FDateMode == dmComboBox);
+}
+
+QRect TDateTimePicker::TextArea() const
+{
+    return lineEdit()->geometry();
 }
 
 TDateTime TDateTimePicker::DateTime() const
@@ -1093,10 +1119,14 @@ void TMultiGrid::RemoveFocusFromEditors()
 void TMultiGrid::HideControls()
 {
     RemoveFocusFromEditors();
+    const bool roomTaken = !FButton->isHidden() || !FSpinEdit->isHidden() || !FDateTimePicker->isHidden();
     FButton->hide();
     FEdit->hide();
     FSpinEdit->hide();
     FDateTimePicker->hide();
+    // The cell's text goes back to the middle of the whole cell.
+    if (roomTaken && FEditorCol < ColCount() && FEditorRow < RowCount())
+        InvalidateCell(FEditorCol, FEditorRow);
 }
 
 bool TMultiGrid::SelectCell(int ACol, int ARow)
@@ -1128,6 +1158,8 @@ void TMultiGrid::PlaceEditor(int ACol, int ARow)
     const TRect r = CellRect(ACol, ARow);
     if (r.IsEmpty())
         return;
+    FEditorCol = ACol;
+    FEditorRow = ARow;
     const QRect place(r.Left + 1, r.Top + 1, r.Width() - 2, r.Height() - 2);
     auto colour = [&](QWidget *w) {
         QPalette pal = w->palette();
@@ -1145,6 +1177,7 @@ void TMultiGrid::PlaceEditor(int ACol, int ARow)
         FEdit->SetCharCase(cell->CharCase());
         FEdit->SetPasswordChar(cell->PasswordChar());
         FEdit->SetText(cell->Text());
+        FEdit->setAlignment(EditorAlignment(*cell));
         FEdit->show();
         break;
     case mctCombo:
@@ -1162,6 +1195,7 @@ void TMultiGrid::PlaceEditor(int ACol, int ARow)
         FSpinEdit->SetWrap(cell->SpinWrap());
         int v = 0;
         FSpinEdit->SetValue(platform::TryStrToInt(cell->Text(), v) ? v : FSpinEdit->MinValue());
+        FSpinEdit->setAlignment(EditorAlignment(*cell));
         FSpinEdit->show();
         break;
     }
@@ -1181,6 +1215,7 @@ void TMultiGrid::PlaceEditor(int ACol, int ARow)
         FDateTimePicker->SetDateTime(v);
         FDateTimePicker->SetMaxDate(cell->MaxDate());
         FDateTimePicker->SetMinDate(cell->MinDate());
+        FDateTimePicker->setAlignment(EditorAlignment(*cell));
         FDateTimePicker->show();
         break;
     }
@@ -1193,6 +1228,8 @@ void TMultiGrid::PlaceEditor(int ACol, int ARow)
     default:
         break;
     }
+    // The cell's text moves into the room the button or the arrows leave.
+    InvalidateCell(ACol, ARow);
 }
 
 void TMultiGrid::FocusChanged(QWidget *, QWidget *now)
@@ -1468,10 +1505,11 @@ TCellLook TMultiGrid::CellLookAt(int ACol, int ARow, const TRect &r) const
     const int th = fm.height();
     look.TextWidth = tw;
     look.TextHeight = th;
+    const TRect room = TextRoom(ACol, ARow, r);
     switch (cell->AlignmentH()) {
-    case mahCenter: look.TextX = r.Left + r.Width() / 2 - tw / 2; break;
-    case mahRight: look.TextX = r.Right - tw - cell->IndentH(); break;
-    default: look.TextX = r.Left + cell->IndentH(); break;
+    case mahCenter: look.TextX = room.Left + room.Width() / 2 - tw / 2; break;
+    case mahRight: look.TextX = room.Right - tw - cell->IndentH(); break;
+    default: look.TextX = room.Left + cell->IndentH(); break;
     }
     switch (cell->AlignmentV()) {
     case mavCenter: look.TextY = r.Top + r.Height() / 2 - th / 2; break;
@@ -1491,6 +1529,22 @@ TCellLook TMultiGrid::CellLookAt(int ACol, int ARow, const TRect &r) const
     }
     look.FocusRect = current && (!FHideFocus || hasFocus());
     return look;
+}
+
+TRect TMultiGrid::TextRoom(int ACol, int ARow, const TRect &r) const
+{
+    TRect room = r;
+    if (ACol != FEditorCol || ARow != FEditorRow)
+        return room;
+    int right = r.Right;
+    if (!FButton->isHidden())
+        right = FButton->x();
+    else if (!FSpinEdit->isHidden())
+        right = FSpinEdit->x() + FSpinEdit->UpDown()->x();
+    else if (!FDateTimePicker->isHidden())
+        right = FDateTimePicker->x() + FDateTimePicker->TextArea().right() + 1;
+    room.Right = std::clamp(right, r.Left, r.Right);
+    return room;
 }
 
 void TMultiGrid::DrawCell(QPainter &painter, int col, int row, const TRect &rect, TGridDrawState)

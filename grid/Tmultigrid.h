@@ -118,6 +118,9 @@ public:
     void SetDateTime(platform::TDateTime value);
     void SetMinDate(platform::TDateTime value); // 0: no limit
     void SetMaxDate(platform::TDateTime value);
+    // Where the picker writes its text, in its own coordinates: the picker
+    // less its buttons.
+    QRect TextArea() const;
 
     std::function<void(QObject *Sender)> OnEnter;
     std::function<void(QObject *Sender)> OnExit;
@@ -500,6 +503,10 @@ private:
     void RemoveFocusFromEditors();
     QWidget *EditorOf(QWidget *w) const; // the editor that w is or is part of
     TCellLook CellLookAt(int ACol, int ARow, const TRect &rect) const;
+    // The part of a cell its text is placed in: the whole cell, or, under a
+    // shown button or editor, the part left of the button or of the editor's
+    // arrows.
+    TRect TextRoom(int ACol, int ARow, const TRect &rect) const;
     void MDrawCellAt(QPainter &painter, int ACol, int ARow, const TRect &rect);
 
     QPushButton *FButton = nullptr;
@@ -520,6 +527,8 @@ private:
     bool FReadOnly = false;
 
     TButtonAction FButtonAction = TButtonAction::None;
+    int FEditorCol = -1;        // the cell the editor or button was last placed over
+    int FEditorRow = -1;
     bool FHiding = false;       // HideControls is moving the focus away from an editor
     bool FFocusInside = false;  // the window's focus is in the grid or its editors
     QMetaObject::Connection FFocusConnection;

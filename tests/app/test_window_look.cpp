@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "ExchangeFixture.h"
@@ -32,6 +33,7 @@
 #include "dialogs/untWrongArgs.h"
 #include "platform/LimitedTextEdit.h"
 #include "platform/UiHooks.h"
+#include "support/CellPictures.h"
 #include "support/UiRecorder.h"
 
 namespace {
@@ -129,6 +131,64 @@ TEST_F(DrawnDuringExchange, PagesStayDrawnAndDisabledWhileAReadWaits)
         const QImage after = ShownPages();
         EXPECT_LT(Differing(after, DrawnPages(after)), 0.01);
     }
+}
+
+// A read rewrites the text of the levels grid's current cell, which places
+// that cell's editor again: its value still shows as every other cell's.
+TEST_F(DrawnDuringExchange, AfterAReadTheCurrentLevelShowsItsValueAsTheOthers)
+{
+    W().pclMain->setCurrentWidget(W().tabshtBusesLevels);
+    W().btnRead->click();
+    EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
+    Settle();
+    TMultiGrid *grid = W().mgdBusesLevels;
+    ASSERT_EQ(grid->Col(), 1);
+    ASSERT_EQ(grid->Row(), 0);
+    ASSERT_EQ(grid->Cells(1, 0)->Text(), grid->Cells(1, 1)->Text()) << "the panel holds one level for all loops";
+    const QImage shown = ShownGrid(grid);
+    const int slack = qCeil(shown.devicePixelRatio());
+    // Where the value lies in each cell, from the cell's first whole pixel.
+    auto ink = [&](int row) {
+        const QRect cell = grid->CellRect(1, row).ToQRect();
+        return InkBox(shown, cell.adjusted(2, 2, -2, -2), grid->Cells(1, row)->BackColor())
+            .translated(-DevicePixels(shown, cell).topLeft());
+    };
+    const QRect current = ink(0), below = ink(1);
+    ASSERT_FALSE(below.isEmpty());
+    EXPECT_LE(std::abs(current.left() - below.left()), slack) << current.left() << " " << below.left();
+    EXPECT_LE(std::abs(current.top() - below.top()), slack) << current.top() << " " << below.top();
+    EXPECT_LE(std::abs(current.width() - below.width()), slack) << current.width() << " " << below.width();
+    EXPECT_LE(std::abs(current.height() - below.height()), slack) << current.height() << " " << below.height();
+}
+
+// ---- The key grids' lists ---------------------------------------------------------------------
+
+class KeyLists : public FormsFixture
+{
+};
+
+// The selected connection cell of a key keeps "ПОДКЛ" whole beside its
+// list button.
+TEST_F(KeyLists, TheConnectionStaysWholeBesideTheListButton)
+{
+    W().pclMain->setCurrentWidget(W().tabshtKeys);
+    QApplication::processEvents();
+    TMultiGrid *grid = W().mgdMainKeys;
+    TMultiCell *cell = grid->Cells(6, 0);
+    ASSERT_EQ(cell->Text(), QStringLiteral("ПОДКЛ"));
+    const TRect r = grid->CellRect(6, 0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, r.ToQRect().center());
+    QApplication::processEvents();
+    const QPushButton *button = grid->Button();
+    ASSERT_TRUE(button->isVisible());
+    const TCellLook look = grid->CellLook(6, 0);
+    EXPECT_GE(look.TextX, r.Left);
+    EXPECT_LE(look.TextX + look.TextWidth, button->x());
+    // What the grid draws: no ink under the button.
+    const QImage drawn = DrawnGrid(grid, ShownGrid(grid));
+    const QRect ink = InkBox(drawn, r.ToQRect().adjusted(2, 2, -2, -2), cell->BackColor());
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_LT(ink.right(), qCeil(button->x() * drawn.devicePixelRatio()));
 }
 
 // ---- Qt's own texts --------------------------------------------------------------------------

@@ -3,7 +3,9 @@
 #include <QDialog>
 #include <QMenu>
 #include <QPushButton>
+#include <cstdlib>
 
+#include "support/CellPictures.h"
 #include "tests/grid/GridFixture.h"
 
 namespace {
@@ -48,6 +50,77 @@ TEST_F(EditingTest, SelectingATextCellPlacesTheEditorInsideItWithTheCellsSetting
     EXPECT_EQ(edit->palette().color(QPalette::Text), platform::clNavy);
     EXPECT_FALSE(Grid->SpinEdit()->isVisible());
     EXPECT_FALSE(Grid->Button()->isVisible());
+}
+
+// A placed editor shows the value where the cell draws it (in the room its
+// arrows leave), in the cell's colour, inside the cell's lines and focus
+// rectangle: selecting a cell changes nothing the user sees but that frame.
+TEST_F(EditingTest, PlacedEditorsShowTheValueWhereTheCellDrawsIt)
+{
+    Grid->SetColWidths(2, 70);
+    Grid->SetRowHeights(2, 26);
+    struct Case { const char *name; TCellType type; TAlignmentH h; TAlignmentV v; const char *text; };
+    const Case cases[] = {
+        {"text, centred", mctText, mahCenter, mavCenter, "4.8"},
+        {"text, top left", mctText, mahLeft, mavTop, "Ключ #04"},
+        {"spin, centred", mctSpin, mahCenter, mavCenter, "250"},
+        {"time, centred", mctDateTime, mahCenter, mavCenter, "12:30"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickCell(1, 1);
+        TMultiCell *cell = Grid->Cells(2, 2);
+        cell->SetCellType(c.type);
+        cell->SetMaxValue(2550);
+        if (c.type == mctDateTime) {
+            cell->SetDTKind(dtkTime);
+            cell->SetText(QString::fromUtf8(c.text));
+            cell->SetDTFormat(QStringLiteral("HH:mm"));
+            cell->SetDTTextFormat(QStringLiteral("hh:nn"));
+        }
+        cell->SetAlignmentH(c.h);
+        cell->SetAlignmentV(c.v);
+        cell->SetBackColor(platform::clWhite);
+        cell->SetText(QString::fromUtf8(c.text));
+        ClickCell(2, 2);
+        const TRect r = Grid->CellRect(2, 2);
+        int right = r.Right;
+        QWidget *editor = Grid->Edit();
+        if (c.type == mctSpin) {
+            editor = Grid->SpinEdit();
+            right = editor->x() + Grid->SpinEdit()->UpDown()->x();
+        } else if (c.type == mctDateTime) {
+            editor = Grid->DateTimePicker();
+            right = editor->x() + Grid->DateTimePicker()->TextArea().right() + 1;
+        }
+        ASSERT_TRUE(editor->isVisible());
+        ASSERT_FALSE(editor->hasFocus()) << "no caret in the picture";
+
+        const QImage shown = ShownGrid(Grid);
+        const QImage drawn = DrawnGrid(Grid, shown);
+        const QRect room(r.Left + 2, r.Top + 2, right - r.Left - 4, r.Height() - 4);
+        const QRect inEditor = InkBox(shown, room, platform::clWhite);
+        const QRect inCell = InkBox(drawn, room, platform::clWhite);
+        ASSERT_FALSE(inCell.isEmpty());
+        // Text is laid out by the editor's own rules: a pixel either way.
+        const int slack = qCeil(shown.devicePixelRatio());
+        EXPECT_LE(std::abs(inEditor.left() - inCell.left()), slack) << inEditor.left() << " " << inCell.left();
+        EXPECT_LE(std::abs(inEditor.top() - inCell.top()), slack) << inEditor.top() << " " << inCell.top();
+        EXPECT_LE(std::abs(inEditor.width() - inCell.width()), slack) << inEditor.width() << " " << inCell.width();
+        EXPECT_LE(std::abs(inEditor.height() - inCell.height()), slack) << inEditor.height() << " " << inCell.height();
+
+        // The cell's edge, with its focus rectangle, shows round the editor.
+        const qreal ratio = shown.devicePixelRatio();
+        const QRect outer = DevicePixels(shown, r.ToQRect());
+        const QRectF place = r.ToQRect().adjusted(1, 1, -1, -1);
+        const QRect inner = QRectF(place.topLeft() * ratio, place.size() * ratio).toAlignedRect();
+        int differing = 0;
+        for (int y = outer.top(); y <= outer.bottom(); ++y)
+            for (int x = outer.left(); x <= outer.right(); ++x)
+                if (!inner.contains(x, y) && shown.pixel(x, y) != drawn.pixel(x, y))
+                    ++differing;
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST_F(EditingTest, EnterCommitsOnceAndALaterFocusLossCommitsNothing)

@@ -4,8 +4,11 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
+#include <QScreen>
 #include <QtMath>
 
+#include "support/CellPictures.h"
 #include "tests/grid/GridFixture.h"
 
 namespace {
@@ -84,6 +87,54 @@ TEST_F(PaintingTest, CentredTextWiderThanItsCellStartsLeftOfIt)
     const TCellLook look = Grid->CellLook(2, 2);
     EXPECT_LT(look.TextX, look.Rect.Left);
     EXPECT_GT(look.TextX + look.TextWidth, look.Rect.Right);
+}
+
+// A combo or dialog cell under its button shows its value whole, centred in
+// the room left of the button; when the button is hidden, the value is back
+// in the middle of the cell on the screen too.
+TEST_F(PaintingTest, AValueBesideTheButtonStaysWholeAndCentredInTheRoomLeft)
+{
+    const QString value = QStringLiteral("ПОДКЛ");
+    for (TCellType type : {mctCombo, mctDialog}) {
+        SCOPED_TRACE(int(type));
+        ClickCell(3, 3);
+        TMultiCell *cell = Grid->Cells(1, 1);
+        cell->SetCellType(type);
+        cell->SetAlignmentH(mahCenter);
+        cell->SetAlignmentV(mavCenter);
+        cell->SetBackColor(platform::clWhite);
+        cell->SetText(value);
+        ClickCell(1, 1);
+        const QPushButton *button = Grid->Button();
+        ASSERT_TRUE(button->isVisible());
+        const TRect r = Grid->CellRect(1, 1);
+        const int room = button->x() - r.Left;
+        TCellLook look = Grid->CellLook(1, 1);
+        ASSERT_LE(look.TextWidth, room) << "the value fits beside the button";
+        EXPECT_EQ(look.TextX, r.Left + room / 2 - look.TextWidth / 2);
+
+        // What the grid draws: no ink under the button, inside the focus
+        // rectangle.
+        const QRect inside = r.ToQRect().adjusted(2, 2, -2, -2);
+        const QImage drawn = DrawnGrid(Grid, ShownGrid(Grid));
+        const QRect ink = InkBox(drawn, inside, platform::clWhite);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_LT(ink.right(), qCeil(button->x() * drawn.devicePixelRatio()));
+
+        // The main window hides the button before it reads or writes a page.
+        Grid->HideControls();
+        look = Grid->CellLook(1, 1);
+        EXPECT_EQ(look.TextX, r.Left + r.Width() / 2 - look.TextWidth / 2);
+        // The window's own pixels, not a fresh rendering: the cell was drawn
+        // again when the button went.
+        QApplication::processEvents();
+        const QImage screen = Window->screen()->grabWindow(Window->winId()).toImage();
+        const QImage fresh = Window->grab().toImage();
+        const QRect cell1 = r.ToQRect().translated(Grid->viewport()->mapTo(Window.get(), QPoint(0, 0)));
+        const QRect pixels = DevicePixels(fresh, cell1);
+        EXPECT_EQ(screen.copy(pixels).convertToFormat(QImage::Format_RGB32),
+                  fresh.copy(pixels).convertToFormat(QImage::Format_RGB32));
+    }
 }
 
 TEST_F(PaintingTest, SelectionFixedAndDisabledColours)
