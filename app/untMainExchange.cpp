@@ -267,20 +267,17 @@ bool TExchangeSession::KeysOff(const std::vector<TDGridsData *> &written)
 {
     // An editable connection cell of a written table carries its key's
     // connection; a locked one (loop type, permissions) does not.
+    auto isWritten = [&written](const TDGridsData *table) {
+        return std::find(written.begin(), written.end(), table) != written.end();
+    };
+    std::array<std::vector<TConnectionCell>, KeyCount> cells;
     TKeyConnections carried{};
-    for (TDGridsData *table : written)
-        for (int c = 0; table && table->Grid && c < table->Cols; ++c) {
-            if (table->Grid->Column(c)->Tag() != tcKeyState)
-                continue;
-            for (int r = 0; r < table->Rows; ++r) {
-                const int key = table->RowRecords[r] - 1;
-                if (IsKeyIndex(key) && table->IsWritten(c, r))
-                    carried[key] = true;
-            }
-        }
-
     TKeyConnections after{};
     for (int i = 0; i < KeyCount; ++i) {
+        cells[i] = ConnectionCells(i);
+        carried[i] = std::any_of(cells[i].begin(), cells[i].end(), [&](const TConnectionCell &cell) {
+            return isWritten(cell.Table) && cell.Table->IsWritten(cell.Col, cell.Row);
+        });
         const TKey *key = W.Zulen->GetKey(i);
         after[i] = key && key->Connected;
     }
@@ -296,17 +293,14 @@ bool TExchangeSession::KeysOff(const std::vector<TDGridsData *> &written)
             if (carried[i])
                 continue;
             after[i] = (states[i] & KeyDisconnectedBit) == 0 || W.KeysLeftOff[i];
-            // The cells the user cannot change, and those of an output left
-            // off before, show what the panel is to hold; the other pages
-            // keep what they show.
+            // The locked cells of the written tables, and every cell of an
+            // output left off before, show what the panel is to hold; the
+            // other pages keep what they show.
             const int state = after[i] ? states[i] & ~KeyDisconnectedBit : states[i] | KeyDisconnectedBit;
-            for (const TConnectionCell &cell : ConnectionCells(i)) {
-                const bool locked = !cell.Table->IsWritten(cell.Col, cell.Row)
-                                    && std::find(written.begin(), written.end(), cell.Table) != written.end();
-                if ((locked || W.KeysLeftOff[i])
+            for (const TConnectionCell &cell : cells[i])
+                if ((isWritten(cell.Table) || W.KeysLeftOff[i])
                     && !Run([&] { return cell.Table->DecodeRow(cell.Col, cell.Row, Hex2(state)); }))
                     return false;
-            }
         }
     }
 

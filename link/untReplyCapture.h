@@ -5,10 +5,10 @@
 // A frame is ignored while the exchange is aborted, when it is too short to
 // be judged, when its address differs from the request's, when it is the
 // request itself (an echo) or when it does not repeat the request's table,
-// record and count (a late reply to another request). An error reply ("E" after the address) ends the
-// wait without a valid reply; any other frame is a reply: its checksum is
-// checked and its data (from the eleventh character to before the checksum)
-// stored in the link, and the wait ends.
+// record and count (a late reply to another request). An error reply ("E"
+// after the address) ends the wait without a valid reply; any other frame is
+// a reply: its checksum is checked and its data (from the eleventh character
+// to before the checksum) stored in the link, and the wait ends.
 
 #include <QString>
 #include <functional>

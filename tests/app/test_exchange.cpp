@@ -58,9 +58,7 @@ public:
     // in between is taken as well.
     void OnKeyOnReadBacks(int key, const QList<FakePanel::TFault> &faults)
     {
-        const QString command =
-            QStringLiteral("000106010105") + QString::number(key, 16).toUpper().rightJustified(2, QLatin1Char('0')) + QStringLiteral("01");
-        OnFirstFrame([command](const QString &b) { return b == command; }, [this, faults] {
+        OnFirstFrame([command = KeyOnBody(key)](const QString &b) { return b == command; }, [this, faults] {
             std::deque<FakePanel::TFault> queue{FakePanel::TFault{}};
             for (const FakePanel::TFault &fault : faults) {
                 queue.push_back(fault);
@@ -68,6 +66,20 @@ public:
             }
             queue.pop_back();
             Panel.Faults.insert(Panel.Faults.begin(), queue.begin(), queue.end());
+        });
+    }
+    // The frame body of key `key`'s key-on command.
+    static QString KeyOnBody(int key)
+    {
+        return QStringLiteral("000106010105") + QString::number(key, 16).toUpper().rightJustified(2, QLatin1Char('0'))
+               + QStringLiteral("01");
+    }
+    // The panel takes key `key`'s first key-on command; the line then fails
+    // on the three tries of its read-back, `fault` on each.
+    void LineFailsAtKeyOnReadBack(int key, const FakePanel::TFault &fault)
+    {
+        OnFirstFrame([command = KeyOnBody(key)](const QString &b) { return b == command; }, [this, fault] {
+            Panel.Faults.insert(Panel.Faults.begin(), {FakePanel::TFault{}, fault, fault, fault});
         });
     }
     // Every output connected, in the window and on the panel.
@@ -98,10 +110,7 @@ public:
     // is well again afterwards.
     void WriteThatLeavesTheOutputsOff(bool timeOut)
     {
-        OnFirstFrame([](const QString &b) { return b == "0001060101050401"; }, [this, timeOut] {
-            const FakePanel::TFault fault = timeOut ? FakePanel::TFault::Silent() : FakePanel::TFault::BadChecksum();
-            Panel.Faults.insert(Panel.Faults.begin(), {FakePanel::TFault{}, fault, fault, fault});
-        });
+        LineFailsAtKeyOnReadBack(4, timeOut ? FakePanel::TFault::Silent() : FakePanel::TFault::BadChecksum());
         W().btnWrite->click();
         ASSERT_EQ(Ui().Messages.size(), 2) << Shown();
         EXPECT_EQ(Ui().Messages[0], timeOut ? QStringLiteral("Превышен интервал ожидания ответа.")
@@ -628,7 +637,7 @@ TEST_F(WholeExchange, ALateReplyToTheFirstRequestIsNotTakenForTheNext)
             switch (++*frames) {
             case 1:
                 *first = text.left(text.size() - 2);
-                Panel.Faults.push_front(FakePanel::TFault::Delayed(TConnection::ReplyTimeout + 300));
+                Panel.Faults.push_front(FakePanel::TFault::Delayed(TConnection::ReplyTimeout + 1000));
                 break;
             case 2:
                 Panel.Faults.push_front(FakePanel::TFault::Silent());
@@ -724,7 +733,7 @@ TEST_F(WholeExchange, WriteFailuresSwitchTheKeysOnAgain)
              auto seen = std::make_shared<bool>(false);
              t.CancelAt([seen](const QString &b) {
                  const bool readBack = *seen && b == "0000060101";
-                 *seen = *seen || b == "0001060101050301";
+                 *seen = *seen || b == KeyOnBody(3);
                  return readBack;
              });
          },
@@ -799,7 +808,7 @@ TEST_F(WholeExchange, ARefusedKeyOnLeavesTheOtherKeysOn)
          {QStringLiteral("Ошибка записи: Блок команд.\n") + note + QStringLiteral("\"ППИ\"")}, 0},
         {"the panel ignores key 3's command three times",
          [](WholeExchange &t) {
-             t.OnFirstFrame([](const QString &b) { return b == "0001060101050301"; }, [&t] {
+             t.OnFirstFrame([](const QString &b) { return b == KeyOnBody(3); }, [&t] {
                  const FakePanel::TFault ignored = FakePanel::TFault::Silent();
                  t.Panel.Faults.insert(t.Panel.Faults.begin(), {ignored, {}, ignored, {}, ignored});
              });
@@ -837,10 +846,7 @@ TEST_F(WholeExchange, ATimeOutEndsTheKeyOnPassAtOnce)
     CancelAt([](const QString &b) { return b == "000017010C"; });
     // The panel takes key 3's command and answers none of the three tries of
     // its read-back.
-    OnFirstFrame([](const QString &b) { return b == "0001060101050301"; }, [this] {
-        Panel.Faults.insert(Panel.Faults.begin(), {FakePanel::TFault{}, FakePanel::TFault::Silent(),
-                                                   FakePanel::TFault::Silent(), FakePanel::TFault::Silent()});
-    });
+    LineFailsAtKeyOnReadBack(3, FakePanel::TFault::Silent());
     W().btnWrite->click();
     EXPECT_EQ(KeyOnCommands(), QList<int>({1, 2, 3}));
     ASSERT_EQ(Ui().Messages.size(), 1) << Shown();
@@ -855,7 +861,7 @@ TEST_F(WholeExchange, ATimeOutEndsTheKeyOnPassAtOnce)
 // second pass that waits for the line again.
 TEST_F(WholeExchange, ALineThatFailsInTheKeyOnPassEndsItOnce)
 {
-    const QString keyThree = QStringLiteral("0001060101050301");
+    const QString keyThree = KeyOnBody(3);
     struct Case
     {
         const char *name;
@@ -866,12 +872,7 @@ TEST_F(WholeExchange, ALineThatFailsInTheKeyOnPassEndsItOnce)
     };
     const std::vector<Case> cases = {
         {"no answer to key 3's read-back",
-         [keyThree](WholeExchange &t) {
-             t.OnFirstFrame([keyThree](const QString &b) { return b == keyThree; }, [&t] {
-                 const FakePanel::TFault silent = FakePanel::TFault::Silent();
-                 t.Panel.Faults.insert(t.Panel.Faults.begin(), {FakePanel::TFault{}, silent, silent, silent});
-             });
-         },
+         [](WholeExchange &t) { t.LineFailsAtKeyOnReadBack(3, FakePanel::TFault::Silent()); },
          QStringLiteral("Превышен интервал ожидания ответа."), 3},
         {"the port goes away while key 3's read-back is awaited",
          [keyThree](WholeExchange &t) {
