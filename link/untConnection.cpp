@@ -19,10 +19,14 @@ TConnection::~TConnection()
     Close();
 }
 
-QString TConnection::PortUnavailable(bool read) const
+QString TConnection::PortUnavailable() const
 {
-    const QString text = QStringLiteral("Порт ") + Port->DeviceName + QStringLiteral(" недоступен");
-    return read ? text + QLatin1Char('!') : text;
+    return QStringLiteral("Порт ") + Port->DeviceName + QStringLiteral(" недоступен");
+}
+
+QString TConnection::PortUnavailableInRead() const
+{
+    return PortUnavailable() + QLatin1Char('!');
 }
 
 void TConnection::Open(const QString &deviceName, int baudRate)
@@ -125,7 +129,7 @@ bool TConnection::Request(const QString &payload, bool silent)
     ChecksumError = false;
     LineFailed = false;
     const QString frame = Frame(LastRequest);
-    const QString lost = PortUnavailable(true);
+    const QString lost = PortUnavailableInRead();
 
     const int tries = SingleTry ? 1 : Tries;
     for (int i = 0; i < tries; ++i) {

@@ -63,9 +63,10 @@ public:
     QString ReplyData;
 
     // "Порт <name> недоступен", the message of a port that cannot be opened,
-    // closed or written; `read` gives the one of a read whose port failed,
-    // which ends in "!".
-    QString PortUnavailable(bool read = false) const;
+    // closed or written.
+    QString PortUnavailable() const;
+    // "Порт <name> недоступен!", the message of a read whose port failed.
+    QString PortUnavailableInRead() const;
 
     // Opens the port; on failure shows "Порт <name> недоступен" and stays
     // closed. Nothing happens when already open.

@@ -43,18 +43,23 @@ TCapturedFrame TakeCapturedFrame(TConnection &link, const QString &data)
     if (t.size() < 3)
         return result;
 
-    if (t == request)
+    // An echo of the request itself is no reply, nor is a frame of a write
+    // (an adapter that sends the program's frames back, a panel that
+    // acknowledges writes): no request waits for one.
+    if (t == request || t.mid(2, 2) == QLatin1String("01"))
         return result;
 
-    // A reply repeats its request's table, record and count; another
-    // request's reply that comes late is ignored and the wait goes on.
-    const QString &header = link.ReplyHeader;
-    if (!header.isEmpty() && t.mid(4, header.size()).compare(header, Qt::CaseInsensitive) != 0)
-        return result;
-
+    // A frame damaged on the line is a checksum error, whatever it claims
+    // to answer: the request is tried again at once.
     const qsizetype n = t.size();
     const int sum = platform::HexByteAt(t, n - 2);
     const bool bad = sum < 0 || TConnection::CheckSum(t.left(n - 2)) != sum;
+    // A sound reply repeats its request's table, record and count; another
+    // request's reply that comes late is ignored and the wait goes on.
+    const QString &header = link.ReplyHeader;
+    if (!bad && !header.isEmpty() && t.mid(4, header.size()).compare(header, Qt::CaseInsensitive) != 0)
+        return result;
+
     link.ChecksumError = bad;
     link.ReplyOk = !bad;
     link.ReplyData = n > 12 ? t.mid(10, n - 12) : QString();

@@ -4,11 +4,14 @@
 //
 // A frame is ignored while the exchange is aborted, when it is too short to
 // be judged, when its address differs from the request's, when it is the
-// request itself (an echo) or when it does not repeat the request's table,
-// record and count (a late reply to another request). An error reply ("E"
-// after the address) ends the wait without a valid reply; any other frame is
-// a reply: its checksum is checked and its data (from the eleventh character
-// to before the checksum) stored in the link, and the wait ends.
+// request itself (an echo) or a frame of a write (an echoed write, a panel's
+// acknowledgement). An error reply ("E" after the address) ends the wait
+// without a valid reply. Any other frame is judged by its checksum first: a
+// wrong one is a checksum error (the link tries again at once); a sound one
+// that does not repeat the request's table, record and count (a late reply
+// to another request) is ignored; otherwise it is the reply, and its data
+// (from the eleventh character to before the checksum) are stored in the
+// link and the wait ends.
 
 #include <QString>
 #include <functional>

@@ -21,6 +21,11 @@ TEST(FakePanelStore, WritesAreStoredAndReadBack)
     // Without a record size the data is shared out evenly.
     EXPECT_EQ(panel.Answer("0001060101" "090000"), "");
     EXPECT_EQ(panel.Record(0x06, 1), QByteArray::fromHex("090000"));
+
+    // A panel that acknowledges writes repeats the write's address.
+    panel.AcknowledgeWrites = true;
+    EXPECT_EQ(panel.Answer("0001060101" "050301"), "0001060101" "09");
+    EXPECT_EQ(panel.Record(0x06, 1), QByteArray::fromHex("050301"));
 }
 
 TEST(FakePanelStore, SpecialFormsAndErrors)

@@ -175,6 +175,38 @@ TEST_F(ReplyJudging, Replies)
     }
 }
 
+// While a request waits, a frame's checksum is judged before whether it
+// repeats the request: a reply damaged in its table, record or count is a
+// checksum error (tried again at once), a sound reply to another request is
+// passed over, and no frame of a write (an echoed write, an
+// acknowledgement) is taken for a reply, whatever its checksum.
+TEST_F(ReplyJudging, WhatAnswersTheRequestInFlight)
+{
+    auto sound = [](const QString &text) { return text + TConnection::CheckSumText(TConnection::CheckSum(text)); };
+    enum Outcome { Ignored, ChecksumError, Good };
+    const std::pair<QString, Outcome> cases[] = {
+        {sound("000024010110"), Good},
+        {sound("000024010110").replace(4, 2, "25"), ChecksumError},   // damaged table code
+        {sound("000024010110").replace(6, 2, "03"), ChecksumError},   // damaged record
+        {sound("000025010110"), Ignored},                             // another table's reply
+        {sound("000024020120"), Ignored},                             // another record's
+        {"0001240101" "10", Ignored},                                 // the write's echoed body
+        {sound("0001240101"), Ignored},                               // its acknowledgement
+        {sound("000124010110"), Ignored},                             // the whole write echoed
+    };
+    for (const auto &[text, outcome] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        SetUp();
+        Link.LastRequest = "0000240101";
+        Link.ReplyHeader = "240101";
+        const TReplyKind kind = TakeCapturedFrame(Link, text).Kind;
+        EXPECT_EQ(kind, outcome == Ignored ? TReplyKind::Ignored : TReplyKind::Reply);
+        EXPECT_EQ(Link.Waiting, outcome == Ignored);
+        EXPECT_EQ(Link.ChecksumError, outcome == ChecksumError);
+        EXPECT_EQ(Link.ReplyOk, outcome == Good);
+    }
+}
+
 TEST_F(ReplyJudging, ErrorReplies)
 {
     const std::pair<QString, QString> cases[] = {

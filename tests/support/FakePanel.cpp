@@ -280,7 +280,10 @@ QString FakePanel::Answer(const QString &body)
             SetRecord(table, first + i, data.mid(i * size, size));
         if (table == CommandTable && first == 1)
             RunCommand(data);
-        return QString(); // accepted: no answer
+        if (!AcknowledgeWrites)
+            return QString(); // accepted: no answer
+        const QString acknowledgement = QStringLiteral("0001") + payload.left(6);
+        return acknowledgement + Hex2(CheckSum(acknowledgement));
     }
     return QStringLiteral("00E5");
 }
@@ -295,6 +298,8 @@ void FakePanel::HandleFrame(const QString &text)
     const TFault fault = Faults.empty() ? Default : Faults.front();
     if (!Faults.empty())
         Faults.pop_front();
+    if (EchoBodies && text.size() >= 2)
+        SendRaw(Frame(text.left(text.size() - 2)).toLatin1());
 
     if (text.size() < 4 || CheckSum(text.left(text.size() - 2)) != CheckSum(text.right(2)))
         return; // a damaged frame: the panel does not answer
@@ -308,6 +313,12 @@ void FakePanel::HandleFrame(const QString &text)
         QString reply = fault.ErrorReply.isEmpty() ? Answer(text.left(text.size() - 2)) : fault.ErrorReply;
         if (reply.isEmpty() && fault.Garbage.isEmpty())
             return;
+        // An acknowledgement leaves as soon as the write is taken, ahead of
+        // any answer the panel takes its time over.
+        if (AcknowledgeWrites && reply.startsWith(QLatin1String("0001")) && fault.ErrorReply.isEmpty()) {
+            SendRaw(Frame(reply).toLatin1());
+            return;
+        }
         if (!reply.isEmpty() && fault.WrongChecksum && fault.ErrorReply.isEmpty() && reply.size() >= 2) {
             int sum = 0;
             ParseHex(reply.right(2), sum);

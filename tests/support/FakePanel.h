@@ -6,7 +6,8 @@
 // received + the records' bytes as hexadecimal + checksum; an unknown table
 // gets the read-error reply "00E0". The event-log form "71" + four-digit
 // record index (no count) is answered with that one record. Writes ("01")
-// store the records and get no answer (the program reads back at once).
+// store the records and get no answer (the program reads back at once),
+// unless the panel acknowledges writes.
 // Frames with a wrong checksum are logged and not answered.
 //
 // Tables are held as records of bytes, table code -> record number ->
@@ -87,6 +88,13 @@ public:
 
     std::deque<TFault> Faults;
     TFault Default;
+    // The line sends every frame's body (the frame text without its
+    // checksum) back at once, as some RS-485 adapters do, before the panel
+    // answers.
+    bool EchoBodies = false;
+    // The panel acknowledges every write it takes with ":0001" + table,
+    // first record, count + checksum + ";", at once.
+    bool AcknowledgeWrites = false;
 
     // Frame texts received (between ":" and ";"), and when the panel read
     // them (ms on the program's tick since the panel started): a little
