@@ -281,9 +281,10 @@ public:
     // panel reports tell nothing of the keys' connections.
     bool Writing = false;
     // The outputs that a write switched off and could not switch on again.
-    // Every later write takes them for connected, as the panel held them
-    // before that write, and switches them on, until one of them is on or a
-    // write that carries its connection leaves it off as the window shows.
+    // Reads show them connected and every later write, of any kind, takes
+    // them for connected, as the panel held them before that write, and
+    // switches them on, until it is on or a write that carries its
+    // connection leaves it off as the window shows.
     TKeyConnections KeysLeftOff{};
     // The capture handler leaves error replies unreported: the running pass
     // (the key-on commands of a write) reports its outcome as a whole.

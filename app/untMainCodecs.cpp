@@ -184,8 +184,14 @@ void TfrmMain::ReadKeyConnectColumn(TMultiGrid *grid, int col, int row, int coun
     // key's connection. A write never changes the connections.
     if (Writing)
         return;
-    for (int i = 0; i < count; ++i)
-        grid->Cells(col, row + i)->SetTag(bytes[i] & KeyDisconnectedBit);
+    // An output the program itself left off in a failed write is shown as
+    // the panel held it before that write, so that the next write switches
+    // it on: the panel's present state is not the installer's setting.
+    for (int i = 0; i < count; ++i) {
+        const int key = CodecRecord(grid, row + i) - 1;
+        const bool leftOff = key >= 0 && key < KeyCount && KeysLeftOff[key];
+        grid->Cells(col, row + i)->SetTag(leftOff ? 0 : bytes[i] & KeyDisconnectedBit);
+    }
 }
 
 void TfrmMain::SkipWriteColumn(TMultiGrid *, int, int, int, QString &header, QString &data)

@@ -104,7 +104,7 @@ TExchangeSession::~TExchangeSession()
     CloseProgress();
     // The outputs this write could not switch on again are the next one's
     // to switch on.
-    if (FKeysOffSent)
+    if (FKeysPhase != TKeysPhase::Untouched)
         W.KeysLeftOff = FKeysToSwitchOn;
 }
 
@@ -265,9 +265,9 @@ std::vector<TExchangeSession::TConnectionCell> TExchangeSession::ConnectionCells
 
 bool TExchangeSession::KeysOff(const std::vector<TDGridsData *> &written)
 {
-    // An editable connection cell of a written table carries its key's
-    // connection; a locked one (loop type, permissions) does not.
-    auto isWritten = [&written](const TDGridsData *table) {
+    // An editable connection cell of a table this write writes carries its
+    // key's connection; a locked one (loop type, permissions) does not.
+    auto ofThisWrite = [&written](const TDGridsData *table) {
         return std::find(written.begin(), written.end(), table) != written.end();
     };
     std::array<std::vector<TConnectionCell>, KeyCount> cells;
@@ -276,7 +276,7 @@ bool TExchangeSession::KeysOff(const std::vector<TDGridsData *> &written)
     for (int i = 0; i < KeyCount; ++i) {
         cells[i] = ConnectionCells(i);
         carried[i] = std::any_of(cells[i].begin(), cells[i].end(), [&](const TConnectionCell &cell) {
-            return isWritten(cell.Table) && cell.Table->IsWritten(cell.Col, cell.Row);
+            return ofThisWrite(cell.Table) && cell.Table->IsWritten(cell.Col, cell.Row);
         });
         const TKey *key = W.Zulen->GetKey(i);
         after[i] = key && key->Connected;
@@ -293,12 +293,11 @@ bool TExchangeSession::KeysOff(const std::vector<TDGridsData *> &written)
             if (carried[i])
                 continue;
             after[i] = (states[i] & KeyDisconnectedBit) == 0 || W.KeysLeftOff[i];
-            // The locked cells of the written tables, and every cell of an
-            // output left off before, show what the panel is to hold; the
-            // other pages keep what they show.
+            // The locked cells of the written tables show what the panel is
+            // to hold; the other pages keep what they show.
             const int state = after[i] ? states[i] & ~KeyDisconnectedBit : states[i] | KeyDisconnectedBit;
             for (const TConnectionCell &cell : cells[i])
-                if ((isWritten(cell.Table) || W.KeysLeftOff[i])
+                if (ofThisWrite(cell.Table)
                     && !Run([&] { return cell.Table->DecodeRow(cell.Col, cell.Row, Hex2(state)); }))
                     return false;
         }
@@ -306,10 +305,19 @@ bool TExchangeSession::KeysOff(const std::vector<TDGridsData *> &written)
 
     FConnectionsAfter = after;
     FKeysToSwitchOn = after;
-    FKeysOff = true;
-    FKeysOffSent = true;
-    FKeysOnTried = false;
+    FKeysPhase = TKeysPhase::Pending;
     return Run([this] { return W.WriteCommand(ccKeysOff, 1, KeyCount, W.Busy); });
+}
+
+void TExchangeSession::TakeKeysLeftOff()
+{
+    if (W.KeysLeftOff == TKeyConnections{})
+        return;
+    FConnectionsAfter = W.KeysLeftOff;
+    FKeysToSwitchOn = W.KeysLeftOff;
+    FKeysPhase = TKeysPhase::Pending;
+    if (frmProgress)
+        SetMaximum(frmProgress->cggProgress->MaxValue() + KeyCount);
 }
 
 bool TExchangeSession::SwitchKeysOn(bool silent)
@@ -337,20 +345,21 @@ bool TExchangeSession::SwitchKeysOn(bool silent)
 
 bool TExchangeSession::KeysOn()
 {
-    if (SwitchKeysOn(W.Busy)) {
-        FKeysOff = false;
+    if (FKeysPhase == TKeysPhase::Untouched)
         return true;
-    }
+    const bool allOn = SwitchKeysOn(W.Busy);
     // Only a pass the user cancelled is run again by the ending: one the
     // panel answered to the end has had its try, and one the line ended
     // would only wait for the line again.
     const TConnection &link = *W.Connection;
-    FKeysOnTried = !link.Aborted || link.LineFailed;
-    W.Connection->LastTable = tcCommands;
-    return false;
+    if (allOn || !link.Aborted || link.LineFailed)
+        FKeysPhase = TKeysPhase::Tried;
+    if (!allOn)
+        W.Connection->LastTable = tcCommands;
+    return allOn;
 }
 
-bool TExchangeSession::RestoreKeys(bool lineFailed)
+bool TExchangeSession::RestoreKeys()
 {
     // A cancel has switched capture off and closed the progress window: the
     // commands get both again, so that the window stays disabled meanwhile.
@@ -361,7 +370,7 @@ bool TExchangeSession::RestoreKeys(bool lineFailed)
     ShowProgress(pmKeysOn);
     SetMaximum(KeyCount);
     // A line that has failed once gets one more wait, not three.
-    const platform::TFlagScope once(W.Connection->SingleTry, lineFailed);
+    const platform::TFlagScope once(W.Connection->SingleTry, W.Connection->LineFailed);
     // Silent: the link has spoken already or the user has cancelled; the
     // ending says when outputs stay off.
     return SwitchKeysOn(true);
@@ -379,15 +388,14 @@ QString TExchangeSession::KeysLeftOffText() const
     return KeysLeftOffNote + QStringLiteral(": ") + names.join(QStringLiteral(", "));
 }
 
-QString TExchangeSession::SettleKeys(bool lineFailed)
+QString TExchangeSession::SettleKeys()
 {
-    if (!FKeysOff)
+    if (FKeysPhase == TKeysPhase::Untouched || !SomeKeysOff())
         return QString();
     // A port that has gone away takes no command.
-    if (!FKeysOnTried && W.VaComPort && W.VaComPort->Usable())
-        RestoreKeys(lineFailed);
-    FKeysOff = FKeysToSwitchOn != TKeyConnections{};
-    return FKeysOff ? KeysLeftOffText() : QString();
+    if (FKeysPhase == TKeysPhase::Pending && W.VaComPort && W.VaComPort->Usable())
+        RestoreKeys();
+    return SomeKeysOff() ? KeysLeftOffText() : QString();
 }
 
 void TExchangeSession::Fail()
@@ -395,7 +403,7 @@ void TExchangeSession::Fail()
     // The failure as it stands before the outputs are seen to.
     const bool aborted = W.Connection->Aborted;
     const int table = W.Connection->LastTable;
-    const QString note = SettleKeys(W.Connection->LineFailed);
+    const QString note = SettleKeys();
     W.Connection->LastTable = table;
     W.Connection->Aborted = aborted;
 
@@ -424,7 +432,7 @@ void TExchangeSession::FinishWrite(bool checkKeys, bool checkBusTypes)
 {
     CloseProgress();
     if (!W.Connection->Aborted && W.Connection->Done
-        && !Run([&] { return W.VerifyWrittenData(checkKeys, checkBusTypes, FKeysOffSent ? &FConnectionsAfter : nullptr); })) {
+        && !Run([&] { return W.VerifyWrittenData(checkKeys, checkBusTypes, FKeysPhase != TKeysPhase::Untouched ? &FConnectionsAfter : nullptr); })) {
         // Also after a cancel of the verification: the write is not proven.
         const int table = W.Connection->LastTable;
         CaptureOff();
@@ -443,7 +451,7 @@ void TExchangeSession::FinishWrite(bool checkKeys, bool checkBusTypes)
 void TExchangeSession::EndQuietly()
 {
     const bool aborted = W.Connection->Aborted;
-    const QString note = SettleKeys(W.Connection->LineFailed);
+    const QString note = SettleKeys();
     W.Connection->Aborted = aborted;
     EndLink();
     CloseProgress();

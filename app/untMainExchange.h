@@ -8,9 +8,9 @@
 // window and clears Loading. Once a write has switched the outputs off, any
 // ending before they are on again switches the keys to be connected on
 // first, as far as the link allows, and names those it could not; the window
-// remembers them for the next write. A write leaves every output whose
-// connection it does not carry as the panel held it before the program
-// switched it off.
+// remembers them, and every later write switches them on. A write leaves
+// every output whose connection it does not carry as the panel held it
+// before the program switched it off.
 
 #include <QString>
 #include <array>
@@ -67,16 +67,21 @@ public:
     // does not carry are read from the panel: every key whose connection
     // cell is not an editable cell of a table in `written`. A key the
     // program itself left off in an earlier write counts as connected. The
-    // cells of those keys show what the panel is to hold after the write.
-    // From now on every ending switches on the keys to be connected: the
-    // carried ones as the window shows them, the others as the panel held
-    // them.
+    // locked cells of the written tables show what the panel is to hold
+    // after the write. From now on every ending switches on the keys to be
+    // connected: the carried ones as the window shows them, the others as
+    // the panel held them.
     bool KeysOff(const std::vector<TDGridsData *> &written = {});
+    // A write that does not switch the outputs takes on those an earlier
+    // write left off: KeysOn switches them on after its tables, and every
+    // ending before that does. The gauge grows by the pass's steps.
+    void TakeKeysLeftOff();
     // The key-on command for every key to be connected, a step for each of
     // the 26. A key the panel refuses (an error reply, a read-back that
     // differs) stays off while the others are still tried; a cancel, a
     // time-out, a wrong checksum or a lost port ends the pass at once. True
-    // when every one of them is on.
+    // when every one of them is on, and at once when the write has no
+    // outputs to switch on.
     bool KeysOn();
     // Every formula row of the three formula grids written, a step each;
     // false at the first failure or a cancel.
@@ -97,19 +102,32 @@ public:
     void FinishWrite(bool checkKeys, bool checkBusTypes);
 
 private:
+    // How far a write has come with the outputs it is to switch on.
+    enum class TKeysPhase {
+        // None taken on: the endings leave the outputs and the window's
+        // memory of them alone.
+        Untouched,
+        // Those in FKeysToSwitchOn may be off: the ending switches them on.
+        Pending,
+        // The key-on pass has had its try: it ran to its end, or the line
+        // ended it. Only a pass the user cancelled is run again.
+        Tried,
+    };
+
     // The key-on pass of KeysOn over the keys still off; `silent` as the
     // link's requests.
     bool SwitchKeysOn(bool silent);
     // Switches the keys still off on after a failure or a cancel, with its
     // own capture and progress window; after a line failure each request
     // gets one try. False when one stays off.
-    bool RestoreKeys(bool lineFailed);
+    bool RestoreKeys();
     // The connections of the 26 keys as the panel holds them (one request
     // of the key states, a byte a key); false with LastTable = tcKeyState.
     bool ReadPanelConnections(std::array<int, KeyCount> &states);
     // The outputs on again if needed; the note for the message when some
     // stay off.
-    QString SettleKeys(bool lineFailed);
+    QString SettleKeys();
+    bool SomeKeysOff() const { return FKeysToSwitchOn != TKeyConnections{}; }
     // The note naming the keys whose outputs stay off.
     QString KeysLeftOffText() const;
     // The connection cells of the key grids that show key `key`, with their
@@ -130,15 +148,7 @@ private:
     platform::TFlagScope FWriting{W.Writing, FKind == ekWrite};
     bool FLoading;
     bool FConverted = false;
-    // The outputs may be off: the keys-off command has been sent and the
-    // keys-on loop has not completed.
-    bool FKeysOff = false;
-    // The keys-off command has been sent: the keys still to be switched on
-    // at the end are those left off.
-    bool FKeysOffSent = false;
-    // The keys-on pass has had its try: it ran to its end, or the line ended
-    // it. Only a pass the user cancelled is run again by the ending.
-    bool FKeysOnTried = false;
+    TKeysPhase FKeysPhase = TKeysPhase::Untouched;
     // The connections the write leaves the panel with, and of those the
     // keys whose key-on has not been confirmed yet.
     TKeyConnections FConnectionsAfter{};

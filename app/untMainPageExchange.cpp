@@ -94,10 +94,12 @@ void TfrmMain::spdbtnWriteTableClick(QObject *Sender)
         if (!session.KeysOff({table}))
             return session.Fail();
         session.Step();
+    } else {
+        session.TakeKeysLeftOff();
     }
     if (Connection->Aborted || !session.RunTable(table, true, false))
         return session.Fail();
-    if (switchKeys && (Connection->Aborted || !session.KeysOn()))
+    if (Connection->Aborted || !session.KeysOn())
         return session.Fail();
     session.FinishWrite(switchKeys, table->Grid == mgdBusesSettings);
 }

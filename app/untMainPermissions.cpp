@@ -1,5 +1,6 @@
 // The permission grids, the permissions record and the locks it sets.
 #include "app/untMain.h"
+#include "app/untMainExchange.h"
 
 #include <QTabBar>
 #include <vector>
@@ -8,16 +9,12 @@
 #include "app/FormBuilder.h"
 #include "texts/untMainTexts.h"
 #include "dialogs/untProgress.h"
-#include "platform/FlagScope.h"
-#include "dialogs/untSuccess.h"
 #include "grid/Tmultigrid.h"
 #include "link/untConnection.h"
-#include "link/untReplyCapture.h"
 #include "model/untBus.h"
 #include "model/untKey.h"
 #include "model/untZulen.h"
 #include "platform/Application.h"
-#include "platform/CGauge.h"
 #include "platform/SysUtils.h"
 #include "platform/Tag.h"
 #include "tables/untDGridsData.h"
@@ -51,29 +48,6 @@ bool IsPermissionRecord(const QString &text)
         if (platform::HexDigitValue(c) < 0)
             return false;
     return true;
-}
-
-// The end of a permission exchange, however it ends: Loading cleared, then
-// the progress window closed (the capture goes off with its own guard).
-struct TExchangeEnd
-{
-    explicit TExchangeEnd(TfrmMain &window)
-        : Loading(window.Loading, true)
-    {
-    }
-    TProgressCloser Progress;
-    platform::TFlagScope Loading;
-};
-
-void ShowProgress(std::uint8_t mode, int steps)
-{
-    if (!frmProgress)
-        return;
-    frmProgress->Mode = mode;
-    frmProgress->cggProgress->SetProgress(0);
-    frmProgress->cggProgress->SetMaxValue(steps);
-    frmProgress->Show();
-    frmProgress->cggProgress->SetProgress(steps);
 }
 
 // The key of a row of a key permission grid (1 main, 2 logic, 3 special).
@@ -305,50 +279,35 @@ void TfrmMain::spdbtnReadPermissionsClick(QObject *)
 {
     if constexpr (ConfiguratorEdition)
         return;
-    TOperationGuard operation(*this);
-    bool read = false;
-    {
-        TExchangeEnd end(*this);
-        TExchangeCapture capture(VaComPort, VaCapture);
-        Connection->Aborted = false;
-        ShowProgress(pmRead, 1);
-        read = ReadPermissions();
-    }
-    if (!read && !Connection->Aborted)
-        platform::ShowError(QStringLiteral("Ошибка чтения") + TableName(Connection->LastTable));
+    if (!Connection)
+        return;
+    TExchangeSession session(*this, TExchangeSession::ekRead, true);
+    session.ShowProgress(pmRead);
+    session.SetMaximum(1);
+    session.Step();
+    if (!session.Run([this] { return ReadPermissions(); }))
+        return session.Fail();
 }
 
 void TfrmMain::spdbtnWritePermissionsClick(QObject *)
 {
     if constexpr (ConfiguratorEdition)
         return;
-    TOperationGuard operation(*this);
-    bool written = false;
-    bool verified = false;
-    {
-        VerifyRequests->clear();
-        VerifyData->clear();
-        TExchangeEnd end(*this);
-        TExchangeCapture capture(VaComPort, VaCapture);
-        Connection->Aborted = false;
-        ShowProgress(pmWrite, 1);
-        written = WritePermissions();
-        if (written && !Connection->Aborted && Connection->Done) {
-            if (frmProgress)
-                frmProgress->Close();
-            verified = VerifyWrittenData(false, false);
-        }
-    }
-    if (Connection->Aborted)
+    if (!Connection)
         return;
-    if (!written || !verified) {
-        platform::ShowError(QStringLiteral("Ошибка записи") + TableName(Connection->LastTable));
-        return;
-    }
-    if (Connection->Done && frmSuccess) {
-        frmSuccess->Mode = smWrite;
-        frmSuccess->ShowModal();
-    }
+    VerifyRequests->clear();
+    VerifyData->clear();
+    TExchangeSession session(*this, TExchangeSession::ekWrite, true);
+    session.ShowProgress(pmWrite);
+    session.SetMaximum(1);
+    session.Step();
+    // Outputs an earlier write left off come on after the record.
+    session.TakeKeysLeftOff();
+    if (!session.Run([this] { return WritePermissions(); }) || Connection->Aborted)
+        return session.Fail();
+    if (!session.KeysOn())
+        return session.Fail();
+    session.FinishWrite(false, false);
 }
 
 // ---- The "Да"/"Нет" buttons and the key page's tabs ----------------------------

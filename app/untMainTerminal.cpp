@@ -114,7 +114,7 @@ void TfrmMain::btnSendClick(QObject *)
         // the lost port does not say it again.
         link.Waiting = false;
         link.Aborted = true;
-        platform::ShowError(link.PortUnavailable(true));
+        platform::ShowError(link.PortUnavailableInRead());
     } else if (link.Waiting) {
         link.Waiting = false;
         platform::ShowError(QStringLiteral("Превышен интервал ожидания ответа"));

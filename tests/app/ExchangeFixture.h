@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QDialog>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <functional>
@@ -24,7 +26,9 @@
 #include "platform/CGauge.h"
 #include "platform/LimitedTextEdit.h"
 #include "platform/SpeedButton.h"
+#include "platform/Tag.h"
 #include "platform/VaComm.h"
+#include "tables/untDGridsData.h"
 #include "support/FakePanel.h"
 #include "support/PortWitness.h"
 #include "support/UiRecorder.h"
@@ -70,6 +74,28 @@ public:
     {
         W().Zulen->GetKey(index)->SetConnected(false);
         Panel.SetRecord(tcKeyState, index + 1, Bytes(1, 0x08));
+    }
+
+    // The settings page of the grid with Tag `tag` shown as the user shows
+    // it: its page, and on the keys page the key grid's tab. The page change
+    // puts the table buttons there.
+    void ShowPage(int tag)
+    {
+        QWidget *page = nullptr;
+        for (QWidget *w = W().GridsData.Table(3 + tag)->Grid; w; w = w->parentWidget())
+            if (W().pclMain->indexOf(w) >= 0)
+                page = w;
+        ASSERT_NE(page, nullptr);
+        W().pclMain->setCurrentWidget(page);
+        if (page == W().tabshtKeys)
+            W().tabctrKeys->setCurrentIndex(tag - 2);
+        ASSERT_EQ(platform::Tag(W().spdbtnWriteTable), tag);
+    }
+    // The page's table written with its write button.
+    void WritePage(int tag)
+    {
+        ShowPage(tag);
+        W().spdbtnWriteTable->click();
     }
 
     // Frame bodies received by the panel.
@@ -157,6 +183,7 @@ public:
         }
         Ui().Reset();
         Panel.Frames.clear();
+        Panel.FrameTimes.clear();
         Panel.Faults.clear();
         Panel.OnFrame = nullptr;
     }

@@ -97,6 +97,22 @@ public:
                 cells << grid->Cells(6, r)->Text() + QLatin1Char('/') + QString::number(grid->Cells(6, r)->Tag());
         return cells;
     }
+    // What the window shows of the configuration: every cell of the
+    // settings and formula grids, the identifier and the versions.
+    QStringList WindowShows()
+    {
+        QStringList shown;
+        TfrmMain &w = W();
+        for (TMultiGrid *grid : {w.mgdBusesSettings, w.mgdBusesLevels, w.mgdMainKeys, w.mgdLogicKeys,
+                                 w.mgdSpecialKeys, w.mgdRM6Settings, w.mgdRM6Events, w.mgdTimeDate, w.mgdLogFilter,
+                                 w.mgdAccess, w.mgdMKFormulas, w.mgdLKFormulas, w.mgdSKFormulas})
+            for (int r = 0; r < grid->RowCount(); ++r)
+                for (int c = 0; c < grid->ColCount(); ++c)
+                    shown << grid->Cells(c, r)->Text() + QLatin1Char('/') + QString::number(grid->Cells(c, r)->Tag());
+        shown << w.lblConfigID_Dates->text() << w.edtConfigID_Text->text() << w.sttxtHardwareVersion->text()
+              << w.sttxtSoftwareVersion->text();
+        return shown;
+    }
     QList<int> OutputsOn() const
     {
         QList<int> keys;
@@ -119,11 +135,6 @@ public:
         EXPECT_TRUE(Ui().Messages[1].startsWith(KeysLeftOffNote + QStringLiteral(": Ключ 04, Ключ 05,"))) << Shown();
         EXPECT_EQ(OutputsOn(), QList<int>({1, 2, 3, 4}));
         ExpectEnded();
-    }
-    static void WritePage(TfrmMain &w, int tag)
-    {
-        platform::SetTag(w.spdbtnWriteTable, tag);
-        w.spdbtnWriteTable->click();
     }
 
     static QList<int> AllKeys()
@@ -382,11 +393,7 @@ TEST_F(WholeExchange, WritesSwitchEveryOutputOnAgainAndKeepTheGrids)
     };
     const Case cases[] = {
         {"whole configuration", [](TfrmMain &w) { w.btnWrite->click(); }},
-        {"logic keys page",
-         [](TfrmMain &w) {
-             platform::SetTag(w.spdbtnWriteTable, 3);
-             w.spdbtnWriteTable->click();
-         }},
+        {"logic keys page", [this](TfrmMain &) { WritePage(3); }},
         {"all formulas", [](TfrmMain &w) { w.spdbtnWriteFormulas->click(); }},
     };
     for (const Case &c : cases) {
@@ -453,8 +460,8 @@ TEST_F(WholeExchange, OutputsAFailedWriteLeftOffComeBackWithTheNextWrite)
     };
     const Case cases[] = {
         {"all formulas", true, [](TfrmMain &w) { w.spdbtnWriteFormulas->click(); }},
-        {"loop settings page", false, [](TfrmMain &w) { WritePage(w, 0); }},
-        {"main keys page", false, [](TfrmMain &w) { WritePage(w, 2); }},
+        {"loop settings page", false, [this](TfrmMain &) { WritePage(0); }},
+        {"main keys page", false, [this](TfrmMain &) { WritePage(2); }},
         {"whole configuration", false, [](TfrmMain &w) { w.btnWrite->click(); }},
     };
     for (const Case &c : cases) {
@@ -474,43 +481,111 @@ TEST_F(WholeExchange, OutputsAFailedWriteLeftOffComeBackWithTheNextWrite)
     }
 }
 
-// A read in between shows what the panel holds. A page write then follows
-// the window for the connections it carries, the outputs left off come on
-// with it, and the window shows what the panel holds afterwards; the next
-// write leaves the outputs the user wrote off as they are.
-TEST_F(WholeExchange, AReadInBetweenShowsThePanelAndTheNextWriteFollowsTheWindow)
+// A read after a write that left outputs off shows them connected, as the
+// panel held them before that write: their present state is the program's
+// doing, not the installer's setting. The next write switches them on; a
+// key the user then sets "ОТКЛ" on the page written stays off.
+TEST_F(WholeExchange, AReadAfterAFailedWriteShowsTheOutputsLeftOffConnected)
 {
     ConnectEveryOutput();
-    WriteThatLeavesTheOutputsOff(false);
+    const QStringList allConnected(26, QStringLiteral("ПОДКЛ/0"));
+    ASSERT_EQ(Connections(), allConnected);
+    struct Case
+    {
+        const char *name;
+        bool timeOut;
+        std::function<void()> write;
+        // A main key the user sets "ОТКЛ" after the read, on the page
+        // written; 0 for none.
+        int offByUser;
+    };
+    const Case cases[] = {
+        {"whole write", true, [this] { W().btnWrite->click(); }, 0},
+        {"main keys page", false, [this] { WritePage(2); }, 0},
+        // Last: key 7 stays off.
+        {"main keys page with key 07 set off", false, [this] { WritePage(2); }, 7},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NextCase();
+        WriteThatLeavesTheOutputsOff(c.timeOut);
 
-    NextCase();
-    W().btnRead->click();
-    EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
-    EXPECT_EQ(W().mgdMainKeys->Cells(6, 1)->Text(), QStringLiteral("ПОДКЛ"));   // key 4
-    EXPECT_EQ(W().mgdMainKeys->Cells(6, 2)->Text(), QStringLiteral("ОТКЛ"));    // key 5
-    EXPECT_EQ(W().mgdLogicKeys->Cells(6, 0)->Text(), QStringLiteral("ОТКЛ"));
-    EXPECT_EQ(W().mgdSpecialKeys->Cells(6, 2)->Text(), QStringLiteral("ОТКЛ"));  // transmission
+        NextCase();
+        W().btnRead->click();
+        EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
+        EXPECT_EQ(Connections(), allConnected);
+        EXPECT_EQ(ConnectedKeys(), AllKeys()) << "what a saved file holds";
+        EXPECT_FALSE(Panel.OutputConnected(5)) << "still off on the panel";
 
-    // The main keys page: keys 5 to 11 stay off as the window shows them.
-    NextCase();
-    WritePage(W(), 2);
-    EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
-    EXPECT_EQ(Ui().ModalDialogs.size(), 1) << "the success window";
-    QList<int> expected = AllKeys();
-    for (int k = 5; k <= 11; ++k)
-        expected.removeAll(k);
-    EXPECT_EQ(OutputsOn(), expected);
-    EXPECT_EQ(ConnectedKeys(), expected);
-    EXPECT_EQ(W().mgdMainKeys->Cells(6, 2)->Text(), QStringLiteral("ОТКЛ"));
-    for (int r = 0; r < 12; ++r)
-        EXPECT_EQ(W().mgdLogicKeys->Cells(6, r)->Text(), QStringLiteral("ПОДКЛ")) << r;
-    EXPECT_EQ(W().mgdSpecialKeys->Cells(6, 2)->Text(), QStringLiteral("ПОДКЛ"));
-
-    // Nothing is left off now: the write of all formulas keeps the panel's.
+        NextCase();
+        QList<int> expected = AllKeys();
+        if (c.offByUser) {
+            W().mgdMainKeys->Cells(6, c.offByUser - 3)->SetTag(KeyDisconnectedBit);
+            expected.removeAll(c.offByUser);
+        }
+        c.write();
+        EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
+        EXPECT_EQ(Ui().ModalDialogs.size(), 1) << "the success window";
+        EXPECT_EQ(OutputsOn(), expected);
+        EXPECT_EQ(ConnectedKeys(), expected);
+        ExpectEnded();
+    }
+    // Nothing is left off now: the write of all formulas keeps key 7 off.
     NextCase();
     W().spdbtnWriteFormulas->click();
     EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
-    EXPECT_EQ(OutputsOn(), expected);
+    EXPECT_EQ(OutputsOn().size(), 25);
+    EXPECT_FALSE(Panel.OutputConnected(7));
+    ExpectEnded();
+}
+
+// After a write that left outputs off, every write that ends in success
+// leaves them on, also one that sends no key commands of its own; an edit
+// not written on another page stays in the window.
+TEST_F(WholeExchange, EveryWriteSwitchesTheOutputsLeftOffOn)
+{
+    ConnectEveryOutput();
+    struct Case
+    {
+        const char *name;
+        std::function<void()> write;
+    };
+    std::vector<Case> cases = {
+        {"log filter page", [this] { WritePage(8); }},
+        {"time and date page", [this] { WritePage(7); }},
+        {"logic keys page", [this] { WritePage(3); }},
+    };
+    if (!Configurator)
+        cases.push_back({"permissions", [this] {
+                             W().pclMain->setCurrentWidget(W().tabshtBusesPermission);
+                             W().spdbtnWritePermissions->click();
+                         }});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NextCase();
+        WriteThatLeavesTheOutputsOff(false);
+        // Main key 07 set "ОТКЛ" in the window and not written.
+        W().mgdMainKeys->Cells(6, 4)->SetTag(KeyDisconnectedBit);
+
+        NextCase();
+        c.write();
+        EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
+        EXPECT_EQ(Ui().ModalDialogs.size(), 1) << "the success window";
+        EXPECT_EQ(OutputsOn(), AllKeys());
+        EXPECT_EQ(W().mgdMainKeys->Cells(6, 4)->Text(), QStringLiteral("ОТКЛ"));
+        ExpectEnded();
+        W().mgdMainKeys->Cells(6, 4)->SetTag(0);
+    }
+
+    // A write of that kind that fails switches them on all the same.
+    NextCase();
+    WriteThatLeavesTheOutputsOff(false);
+    NextCase();
+    ErrorAt([](const QString &b) { return TableOf(b) == tcLogFilter && !IsWrite(b); }, "00E1");
+    WritePage(8);
+    EXPECT_EQ(Ui().Messages, QStringList({"Ошибка записи.", "Ошибка записи" + TableName(tcLogFilter) + "."})) << Shown();
+    EXPECT_TRUE(Ui().ModalDialogs.isEmpty());
+    EXPECT_EQ(OutputsOn(), AllKeys());
     ExpectEnded();
 }
 
@@ -564,18 +639,18 @@ TEST_F(WholeExchange, AFailedKeyStatesReadEndsTheWriteBeforeKeysOff)
         std::function<void(WholeExchange &)> arrange;
         QStringList messages;
     };
+    // The panel answers with `digits` hexadecimal digits of key states.
+    auto statesOfLength = [isStates, states](int digits) {
+        return [isStates, states, digits](WholeExchange &t) {
+            t.OnFirstFrame(isStates, [&t, states, digits] {
+                t.Panel.Faults.push_front(FakePanel::TFault::Reply(states + QString(digits, '0')));
+            });
+        };
+    };
     const std::vector<Case> cases = {
         {"error reply", [isStates](WholeExchange &t) { t.ErrorAt(isStates, "00E0"); }, {"Ошибка чтения.", failed}},
-        {"a byte short",
-         [isStates, states](WholeExchange &t) {
-             t.OnFirstFrame(isStates, [&t, states] { t.Panel.Faults.push_front(FakePanel::TFault::Reply(states + QString(50, '0'))); });
-         },
-         {failed}},
-        {"a byte long",
-         [isStates, states](WholeExchange &t) {
-             t.OnFirstFrame(isStates, [&t, states] { t.Panel.Faults.push_front(FakePanel::TFault::Reply(states + QString(54, '0'))); });
-         },
-         {failed}},
+        {"a byte short", statesOfLength(50), {failed}},
+        {"a byte long", statesOfLength(54), {failed}},
         {"another request's reply, then no answer",
          [isStates](WholeExchange &t) {
              t.OnFirstFrame(isStates, [&t] {
@@ -622,10 +697,11 @@ TEST_F(WholeExchange, ALateReplyToTheFirstRequestIsNotTakenForTheNext)
     {
         const char *name;
         std::function<void(TfrmMain &)> exchange;
+        bool read;
     };
     const Case cases[] = {
-        {"whole read", [](TfrmMain &w) { w.btnRead->click(); }},
-        {"write of all formulas", [](TfrmMain &w) { w.spdbtnWriteFormulas->click(); }},
+        {"whole read", [](TfrmMain &w) { w.btnRead->click(); }, true},
+        {"write of all formulas", [](TfrmMain &w) { w.spdbtnWriteFormulas->click(); }, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -657,7 +733,7 @@ TEST_F(WholeExchange, ALateReplyToTheFirstRequestIsNotTakenForTheNext)
         const QStringList bodies = Bodies();
         ASSERT_GE(bodies.size(), 3);
         EXPECT_EQ(bodies[0], bodies[1]) << "the first request tried twice";
-        if (c.name == std::string("whole read")) {
+        if (c.read) {
             EXPECT_TRUE(W().memDescription->toPlainText().startsWith(QStringLiteral("Считано с прибора")));
         } else {
             EXPECT_EQ(Ui().ModalDialogs.size(), 1) << "the success window";
@@ -666,6 +742,101 @@ TEST_F(WholeExchange, ALateReplyToTheFirstRequestIsNotTakenForTheNext)
                 EXPECT_EQ(Panel.OutputConnected(k), k != 5) << k;
         }
         ExpectEnded();
+    }
+}
+
+// A reply damaged on the line, here in its table code, is a checksum error:
+// the request is tried again at once, and three of them end the read with
+// the link's message, without waiting for a time-out.
+TEST_F(WholeExchange, ADamagedReplyIsTriedAgainAtOnce)
+{
+    const QString permissions = QStringLiteral("0000080001");
+    // The panel's answer with its table code changed on the way and the
+    // checksum as sent.
+    QString damaged = Panel.Answer(permissions);
+    damaged.replace(4, 2, QStringLiteral("09"));
+    for (const int times : {1, 3}) {
+        SCOPED_TRACE(times);
+        NextCase();
+        W().memDescription->setPlainText(QStringLiteral("old"));
+        std::vector<std::uint32_t> sent;
+        OnFirstFrame([permissions](const QString &b) { return b == permissions; }, [this, times, damaged] {
+            for (int i = 0; i < times; ++i)
+                Panel.Faults.push_front(FakePanel::TFault::Answer(FakePanel::Frame(damaged).toLatin1()));
+        });
+        Panel.OnFrame = [before = Panel.OnFrame, &sent, permissions](const QString &text) {
+            if (text.startsWith(permissions))
+                sent.push_back(platform::GetTickCount());
+            before(text);
+        };
+
+        W().btnRead->click();
+
+        ASSERT_EQ(sent.size(), times == 1 ? 2u : 3u);
+        // Tried again at once: the rest is slack for a loaded machine.
+        for (std::size_t i = 1; i < sent.size(); ++i)
+            EXPECT_LT(sent[i] - sent[i - 1], TConnection::ReplyTimeout - 1000) << i;
+        if (times == 1) {
+            EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
+            EXPECT_TRUE(W().memDescription->toPlainText().startsWith(QStringLiteral("Считано с прибора")));
+        } else {
+            EXPECT_EQ(Ui().Messages, QStringList({QStringLiteral("Регулярные ошибки связи.")})) << Shown();
+            EXPECT_EQ(W().memDescription->toPlainText(), QStringLiteral("old"));
+        }
+        ExpectEnded();
+    }
+}
+
+// A line that sends the program's frames back and a panel that
+// acknowledges its writes change nothing: a read shows what it shows on a
+// quiet line, and the writes end in success with the outputs on.
+TEST_F(WholeExchange, EchoedFramesAndAcknowledgedWritesAreNoReplies)
+{
+    struct Case
+    {
+        const char *name;
+        bool echo;
+        bool acknowledge;
+    };
+    const Case cases[] = {{"echoed bodies", true, false}, {"acknowledged writes", false, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The panel takes a little time over its answers, as a real one
+        // does, so that what the line sends back at once comes first.
+        auto line = [this, c](bool on) {
+            Panel.EchoBodies = on && c.echo;
+            Panel.AcknowledgeWrites = on && c.acknowledge;
+            Panel.Default = on ? FakePanel::TFault::Delayed(5) : FakePanel::TFault{};
+        };
+        NextCase();
+        line(true);
+        W().btnRead->click();
+        EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
+        ExpectEnded();
+        const QStringList read = WindowShows();
+        // The same read on a quiet line.
+        NextCase();
+        line(false);
+        W().btnRead->click();
+        EXPECT_EQ(WindowShows(), read);
+
+        for (QWidget *write : {static_cast<QWidget *>(W().btnWrite), static_cast<QWidget *>(W().spdbtnWriteFormulas)}) {
+            SCOPED_TRACE(write->objectName().toStdString());
+            // The frames of the same write on a quiet line.
+            NextCase();
+            QMetaObject::invokeMethod(write, "click");
+            const qsizetype quietFrames = Bodies().size();
+            NextCase();
+            line(true);
+            QMetaObject::invokeMethod(write, "click");
+            line(false);
+            EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
+            EXPECT_EQ(Ui().ModalDialogs.size(), 1) << "the success window";
+            EXPECT_EQ(OutputsOn(), ConnectedKeys());
+            EXPECT_EQ(OutputsOn().size(), 25) << "all but key 5, off on the panel";
+            EXPECT_EQ(Bodies().size(), quietFrames) << "no request tried again";
+            ExpectEnded();
+        }
     }
 }
 

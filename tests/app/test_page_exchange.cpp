@@ -14,13 +14,6 @@ namespace {
 class PageExchange : public ExchangeFixture
 {
 public:
-    // The table buttons as the page change leaves them on the page of the
-    // grid with Tag `tag`.
-    void ShowPage(int tag)
-    {
-        platform::SetTag(W().spdbtnReadTable, tag);
-        platform::SetTag(W().spdbtnWriteTable, tag);
-    }
     TMultiGrid *GridOf(int tag) { return W().GridsData.Table(3 + tag)->Grid; }
 
     // The frames after the permission read that opens every page exchange.

@@ -1,6 +1,7 @@
 // The terminal page through its controls, with the fake panel on the real
 // serial layer: raw frames sent and logged, replies logged, the counters,
 // the one-try wait and its messages, and a clean ending on every path.
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -95,6 +96,34 @@ TEST_F(Terminal, ReadIsSentWithItsChecksumAndTheReplyShown)
     EXPECT_TRUE(W().memOut->toPlainText().isEmpty());
     EXPECT_EQ(W().sttxtIn->text(), QStringLiteral("0"));
     EXPECT_EQ(W().sttxtOut->text(), QStringLiteral("0"));
+}
+
+// The terminal shows whatever answers its own frame, also right after an
+// exchange of the program's: connecting ends on a version read, whose table
+// a reply to the typed request does not repeat.
+TEST_F(Terminal, AfterConnectingTheReplyToTheTypedFrameIsShown)
+{
+    W().Connection->Close();
+    // A whole permissions record and the versions, as connecting reads them.
+    Panel.SetRecordSize(tcPermissions, 30);
+    Panel.SetRecord(tcPermissions, 0, QByteArray(30, char(0xFF)));
+    for (int table : {tcHardwareVersion, tcSoftwareVersion}) {
+        Panel.SetRecordSize(table, 2);
+        Panel.SetRecord(table, 1, QByteArray::fromHex("0107"));
+    }
+    W().cbxComPort->addItem(Panel.PortName());
+    W().cbxComPort->setCurrentIndex(W().cbxComPort->count() - 1);
+    W().btnConnect->click();
+    ASSERT_TRUE(W().Connection->IsOpen);
+    ASSERT_EQ(Panel.FrameBodies().last(), QStringLiteral("0000020101"));
+    ASSERT_TRUE(Ui().Messages.isEmpty());
+
+    W().pclMain->setCurrentWidget(W().tabshtTerminal);
+    Type(PermissionsRead);
+    W().btnSend->click();
+    EXPECT_TRUE(Ui().Messages.isEmpty()) << Ui().Messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Lines(W().memIn).last(), QLatin1Char(':') + Panel.Answer(QStringLiteral("0000080001")) + QLatin1Char(';'));
+    ExpectEnded();
 }
 
 TEST_F(Terminal, WritesAndUnreadableTextsAreSentWithoutWaiting)
