@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
-#include <cstdlib>
 
 #include "support/CellPictures.h"
 #include "tests/grid/GridFixture.h"
@@ -108,10 +107,7 @@ TEST_F(EditingTest, PlacedEditorsShowTheValueWhereTheCellDrawsIt)
         ASSERT_FALSE(inCell.isEmpty());
         // Text is laid out by the editor's own rules: a pixel either way.
         const int slack = qCeil(shown.devicePixelRatio());
-        EXPECT_LE(std::abs(inEditor.left() - inCell.left()), slack) << inEditor.left() << " " << inCell.left();
-        EXPECT_LE(std::abs(inEditor.top() - inCell.top()), slack) << inEditor.top() << " " << inCell.top();
-        EXPECT_LE(std::abs(inEditor.width() - inCell.width()), slack) << inEditor.width() << " " << inCell.width();
-        EXPECT_LE(std::abs(inEditor.height() - inCell.height()), slack) << inEditor.height() << " " << inCell.height();
+        EXPECT_TRUE(SameBoxWithin(inEditor, inCell, slack));
 
         // The cell's edge, with its focus rectangle, shows round the editor.
         const qreal ratio = shown.devicePixelRatio();
