@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -359,6 +360,10 @@ void TDateTimePicker::ApplyFormat()
     if (displayFormat() != format)
         setDisplayFormat(format);
     setCalendarPopup(FKind == dtkDate && FDateMode == dmComboBox);
+    // The calendar names its months and days in Russian like the rest of the
+    // program, and its weeks start on Monday; the date keeps the system's format.
+    if (QCalendarWidget *calendar = calendarWidget())
+        calendar->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
 }
 
 QRect TDateTimePicker::TextArea() const

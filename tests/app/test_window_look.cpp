@@ -18,7 +18,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "ExchangeFixture.h"
@@ -155,10 +154,7 @@ TEST_F(DrawnDuringExchange, AfterAReadTheCurrentLevelShowsItsValueAsTheOthers)
     };
     const QRect current = ink(0), below = ink(1);
     ASSERT_FALSE(below.isEmpty());
-    EXPECT_LE(std::abs(current.left() - below.left()), slack) << current.left() << " " << below.left();
-    EXPECT_LE(std::abs(current.top() - below.top()), slack) << current.top() << " " << below.top();
-    EXPECT_LE(std::abs(current.width() - below.width()), slack) << current.width() << " " << below.width();
-    EXPECT_LE(std::abs(current.height() - below.height()), slack) << current.height() << " " << below.height();
+    EXPECT_TRUE(SameBoxWithin(current, below, slack));
 }
 
 // ---- The key grids' lists ---------------------------------------------------------------------

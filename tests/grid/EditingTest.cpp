@@ -1,9 +1,12 @@
 // In-place editing: placement of the editors, commits and their order,
 // cancelling, vetoes, focus, keyboard and mouse events.
+#include <QCalendarWidget>
 #include <QDialog>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
-#include <cstdlib>
+#include <QTableView>
+#include <QToolButton>
 
 #include "support/CellPictures.h"
 #include "tests/grid/GridFixture.h"
@@ -104,10 +107,7 @@ TEST_F(EditingTest, PlacedEditorsShowTheValueWhereTheCellDrawsIt)
         ASSERT_FALSE(inCell.isEmpty());
         // Text is laid out by the editor's own rules: a pixel either way.
         const int slack = qCeil(shown.devicePixelRatio());
-        EXPECT_LE(std::abs(inEditor.left() - inCell.left()), slack) << inEditor.left() << " " << inCell.left();
-        EXPECT_LE(std::abs(inEditor.top() - inCell.top()), slack) << inEditor.top() << " " << inCell.top();
-        EXPECT_LE(std::abs(inEditor.width() - inCell.width()), slack) << inEditor.width() << " " << inCell.width();
-        EXPECT_LE(std::abs(inEditor.height() - inCell.height()), slack) << inEditor.height() << " " << inCell.height();
+        EXPECT_TRUE(SameBoxWithin(inEditor, inCell, slack));
 
         // The cell's edge, with its focus rectangle, shows round the editor.
         const qreal ratio = shown.devicePixelRatio();
@@ -413,6 +413,53 @@ TEST_F(EditingTest, DateCellCommitsThePickersDateInTheCellsFormat)
     EXPECT_EQ(Log, QStringList{QStringLiteral("edit 1,2 ") + expected});
     EXPECT_EQ(cell->Text(), expected);
     EXPECT_FALSE(picker->isVisible());
+}
+
+// The locale English, as on a system set to English or C: Qt names months
+// and days in English unless asked otherwise.
+class EnglishSystemEditingTest : public EditingTest
+{
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        EditingTest::SetUp();
+    }
+    void TearDown() override
+    {
+        EditingTest::TearDown();
+        QLocale::setDefault(Saved);
+    }
+    const QLocale Saved;
+};
+
+TEST_F(EnglishSystemEditingTest, DateCalendarNamesMonthsAndDaysInRussianAndTheDateKeepsTheSystemsFormat)
+{
+    TMultiCell *cell = Grid->Cells(1, 2);
+    cell->SetCellType(mctDateTime);
+    cell->SetDTKind(dtkDate);
+    const QString sep = platform::DateSeparator();
+    cell->SetText(QStringLiteral("24") + sep + QStringLiteral("12") + sep + QStringLiteral("2025"));
+    ClickCell(1, 2);
+    TDateTimePicker *picker = Grid->DateTimePicker();
+    ASSERT_TRUE(picker->isVisible());
+    EXPECT_EQ(picker->displayFormat(), QLocale::system().dateFormat(QLocale::ShortFormat));
+    EXPECT_EQ(picker->locale().language(), QLocale::English);
+
+    QCalendarWidget *calendar = picker->calendarWidget();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->locale().language(), QLocale::Russian);
+    auto *month = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->text(), QStringLiteral("декабрь"));
+    // The days' header row, the week starting on Monday.
+    auto *days = calendar->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+    ASSERT_NE(days, nullptr);
+    QStringList header;
+    for (int col = 0; col < days->model()->columnCount(); ++col)
+        if (const QString name = days->model()->index(0, col).data().toString(); !name.isEmpty())
+            header << name;
+    EXPECT_EQ(header.join(QLatin1Char(' ')), QStringLiteral("пн вт ср чт пт сб вс"));
 }
 
 TEST_F(EditingTest, TimeCellKeepsItsShortFormat)

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QRect>
 #include <QtMath>
+#include <cstdlib>
+#include <gtest/gtest.h>
 
 #include "grid/Tdrawgrid.h"
 
@@ -50,4 +52,27 @@ inline QRect InkBox(const QImage &image, const QRect &area, const QColor &backgr
             if (image.pixelColor(x, y).rgb() != background.rgb())
                 box |= QRect(x, y, 1, 1);
     return box;
+}
+
+// Whether two boxes of device pixels agree within `slack` pixels in their
+// left, top, width and height; if not, the ones that differ.
+inline ::testing::AssertionResult SameBoxWithin(const QRect &a, const QRect &b, int slack)
+{
+    const struct { const char *name; int a, b; } edges[] = {
+        {"left", a.left(), b.left()},
+        {"top", a.top(), b.top()},
+        {"width", a.width(), b.width()},
+        {"height", a.height(), b.height()},
+    };
+    ::testing::AssertionResult result = ::testing::AssertionFailure();
+    bool same = true;
+    for (const auto &e : edges) {
+        if (std::abs(e.a - e.b) > slack) {
+            result << (same ? "" : ", ") << e.name << " " << e.a << " against " << e.b;
+            same = false;
+        }
+    }
+    if (same)
+        return ::testing::AssertionSuccess();
+    return result << " (slack " << slack << ")";
 }
