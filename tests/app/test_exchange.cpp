@@ -771,6 +771,7 @@ TEST_F(WholeExchange, ADamagedReplyIsTriedAgainAtOnce)
         };
 
         W().btnRead->click();
+        Panel.OnFrame = nullptr;
 
         ASSERT_EQ(sent.size(), times == 1 ? 2u : 3u);
         // Tried again at once: the rest is slack for a loaded machine.
@@ -820,15 +821,16 @@ TEST_F(WholeExchange, EchoedFramesAndAcknowledgedWritesAreNoReplies)
         W().btnRead->click();
         EXPECT_EQ(WindowShows(), read);
 
-        for (QWidget *write : {static_cast<QWidget *>(W().btnWrite), static_cast<QWidget *>(W().spdbtnWriteFormulas)}) {
+        for (QAbstractButton *write : {static_cast<QAbstractButton *>(W().btnWrite),
+                                       static_cast<QAbstractButton *>(W().spdbtnWriteFormulas)}) {
             SCOPED_TRACE(write->objectName().toStdString());
             // The frames of the same write on a quiet line.
             NextCase();
-            QMetaObject::invokeMethod(write, "click");
+            write->click();
             const qsizetype quietFrames = Bodies().size();
             NextCase();
             line(true);
-            QMetaObject::invokeMethod(write, "click");
+            write->click();
             line(false);
             EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
             EXPECT_EQ(Ui().ModalDialogs.size(), 1) << "the success window";
