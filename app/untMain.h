@@ -41,6 +41,17 @@ class TVaCapture;
 class TVaComm;
 }
 
+// The outputs that a write switched off and could not switch on again.
+struct TKeysLeftOff
+{
+    TKeySet Keys{};
+    // Of Keys, those whose key-on command went to the panel without a
+    // confirmed answer: the panel may have switched them on all the same.
+    TKeySet MaybeOn{};
+
+    bool Empty() const { return Keys == TKeySet{}; }
+};
+
 // What closing the window does (the close handler may refuse it).
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
@@ -284,8 +295,11 @@ public:
     // Reads show them connected and every later write, of any kind, takes
     // them for connected, as the panel held them before that write, and
     // switches them on, until it is on or a write that carries its
-    // connection leaves it off as the window shows.
-    TKeyConnections KeysLeftOff{};
+    // connection leaves it off as the window shows. They belong to the panel
+    // they were left off on: a connect forgets them when that panel reports
+    // any of them on that no unanswered key-on may have switched on (another
+    // panel, or one changed since).
+    TKeysLeftOff KeysLeftOff;
     // The capture handler leaves error replies unreported: the running pass
     // (the key-on commands of a write) reports its outcome as a whole.
     bool QuietErrorReplies = false;
@@ -642,6 +656,10 @@ public:
     // Reads a version table's record 01 into `label`; false with LastTable =
     // `table` without a good reply.
     bool ReadVersion(int table, QLabel *label);
+    // The state bytes of the 26 keys as the panel reports them, in one
+    // request (silent while Busy); false with LastTable = tcKeyState without
+    // a good reply of exactly a byte a key.
+    bool ReadKeyStates(std::array<int, KeyCount> &states);
     // Rows of the three formula objects together.
     int FormulaRowCount() const;
     // The loop-type cells are editable exactly while no formula row holds an

@@ -106,6 +106,16 @@ int ColumnTable(TMultiGrid *grid, int col)
     return grid->Column(col)->Tag();
 }
 
+// A key's connection as the installer set it, as its connection cell's Tag:
+// the panel's disconnected bit of the key's state byte, except for an
+// output the program itself left off in a failed write, which the panel
+// held connected before that write.
+int InstalledConnection(const TKeySet &leftOff, int key, int state)
+{
+    const bool programLeftItOff = key >= 0 && key < KeyCount && leftOff[key];
+    return programLeftItOff ? 0 : state & KeyDisconnectedBit;
+}
+
 } // namespace
 
 int TfrmMain::CodecRecord(TMultiGrid *grid, int row) const
@@ -187,11 +197,8 @@ void TfrmMain::ReadKeyConnectColumn(TMultiGrid *grid, int col, int row, int coun
     // An output the program itself left off in a failed write is shown as
     // the panel held it before that write, so that the next write switches
     // it on: the panel's present state is not the installer's setting.
-    for (int i = 0; i < count; ++i) {
-        const int key = CodecRecord(grid, row + i) - 1;
-        const bool leftOff = key >= 0 && key < KeyCount && KeysLeftOff[key];
-        grid->Cells(col, row + i)->SetTag(leftOff ? 0 : bytes[i] & KeyDisconnectedBit);
-    }
+    for (int i = 0; i < count; ++i)
+        grid->Cells(col, row + i)->SetTag(InstalledConnection(KeysLeftOff.Keys, CodecRecord(grid, row + i) - 1, bytes[i]));
 }
 
 void TfrmMain::SkipWriteColumn(TMultiGrid *, int, int, int, QString &header, QString &data)

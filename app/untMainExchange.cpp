@@ -105,7 +105,7 @@ TExchangeSession::~TExchangeSession()
     // The outputs this write could not switch on again are the next one's
     // to switch on.
     if (FKeysPhase != TKeysPhase::Untouched)
-        W.KeysLeftOff = FKeysToSwitchOn;
+        W.KeysLeftOff = {FKeysStillOff, FKeysMaybeOn};
 }
 
 void TExchangeSession::ShowProgress(int mode)
@@ -228,25 +228,6 @@ bool TExchangeSession::RunTable(TDGridsData *table, bool write, bool batch)
     return ok;
 }
 
-bool TExchangeSession::ReadPanelConnections(std::array<int, KeyCount> &states)
-{
-    TConnection &link = *W.Connection;
-    const bool ok = link.Request(Hex2(tcKeyState) + QStringLiteral("01") + Hex2(KeyCount), W.Busy);
-    // A byte a key, no more and no less: another length is not this answer.
-    if (!ok || !link.ReplyOk || link.Aborted || link.ReplyData.size() != 2 * KeyCount) {
-        link.LastTable = tcKeyState;
-        return false;
-    }
-    for (int i = 0; i < KeyCount; ++i) {
-        states[i] = platform::DataByte(link.ReplyData, i);
-        if (states[i] < 0) {
-            link.LastTable = tcKeyState;
-            return false;
-        }
-    }
-    return true;
-}
-
 std::vector<TExchangeSession::TConnectionCell> TExchangeSession::ConnectionCells(int key) const
 {
     std::vector<TConnectionCell> cells;
@@ -286,13 +267,13 @@ bool TExchangeSession::KeysOff(const std::vector<TDGridsData *> &written)
     // taken as the panel held it then.
     if (std::find(carried.begin(), carried.end(), false) != carried.end()) {
         std::array<int, KeyCount> states{};
-        if (!Run([&] { return ReadPanelConnections(states); }))
+        if (!Run([&] { return W.ReadKeyStates(states); }))
             return false;
         const platform::TFlagScope showing(W.Writing, false);
         for (int i = 0; i < KeyCount; ++i) {
             if (carried[i])
                 continue;
-            after[i] = (states[i] & KeyDisconnectedBit) == 0 || W.KeysLeftOff[i];
+            after[i] = (states[i] & KeyDisconnectedBit) == 0 || W.KeysLeftOff.Keys[i];
             // The locked cells of the written tables show what the panel is
             // to hold; the other pages keep what they show.
             const int state = after[i] ? states[i] & ~KeyDisconnectedBit : states[i] | KeyDisconnectedBit;
@@ -305,16 +286,19 @@ bool TExchangeSession::KeysOff(const std::vector<TDGridsData *> &written)
 
     FConnectionsAfter = after;
     FKeysToSwitchOn = after;
+    FKeysStillOff = after;
+    FKeysMaybeOn = {};
     FKeysPhase = TKeysPhase::Pending;
     return Run([this] { return W.WriteCommand(ccKeysOff, 1, KeyCount, W.Busy); });
 }
 
-void TExchangeSession::TakeKeysLeftOff()
+void TExchangeSession::IncludeKeysLeftOff()
 {
-    if (W.KeysLeftOff == TKeyConnections{})
+    if (W.KeysLeftOff.Empty())
         return;
-    FConnectionsAfter = W.KeysLeftOff;
-    FKeysToSwitchOn = W.KeysLeftOff;
+    FKeysToSwitchOn = W.KeysLeftOff.Keys;
+    FKeysStillOff = W.KeysLeftOff.Keys;
+    FKeysMaybeOn = W.KeysLeftOff.MaybeOn;
     FKeysPhase = TKeysPhase::Pending;
     if (frmProgress)
         SetMaximum(frmProgress->cggProgress->MaxValue() + KeyCount);
@@ -326,11 +310,13 @@ bool TExchangeSession::SwitchKeysOn(bool silent)
     const platform::TFlagScope quiet(W.QuietErrorReplies, true);
     bool allOn = true;
     for (int i = 0; i < KeyCount; ++i) {
-        if (FKeysToSwitchOn[i]) {
+        if (FKeysStillOff[i]) {
             if (Run([&] { return W.WriteCommand(ccKeyOn, i + 1, 1, silent); })) {
-                FKeysToSwitchOn[i] = false;
+                FKeysStillOff[i] = false;
+                FKeysMaybeOn[i] = false;
             } else {
                 allOn = false;
+                FKeysMaybeOn[i] = true;
                 // A line that does not answer would keep the user waiting
                 // for every key: the pass ends.
                 const TConnection &link = *W.Connection;
@@ -379,23 +365,23 @@ bool TExchangeSession::RestoreKeys()
 QString TExchangeSession::KeysLeftOffText() const
 {
     // Every key that was to come on stays off: the note alone says it.
-    if (FKeysToSwitchOn == FConnectionsAfter)
+    if (FKeysStillOff == FKeysToSwitchOn)
         return KeysLeftOffNote;
     QStringList names;
     for (int i = 0; i < KeyCount; ++i)
-        if (FKeysToSwitchOn[i])
+        if (FKeysStillOff[i])
             names << KeyTitle(W, i);
     return KeysLeftOffNote + QStringLiteral(": ") + names.join(QStringLiteral(", "));
 }
 
 QString TExchangeSession::SettleKeys()
 {
-    if (FKeysPhase == TKeysPhase::Untouched || !SomeKeysOff())
+    if (FKeysPhase == TKeysPhase::Untouched || !KeysStillOff())
         return QString();
     // A port that has gone away takes no command.
     if (FKeysPhase == TKeysPhase::Pending && W.VaComPort && W.VaComPort->Usable())
         RestoreKeys();
-    return SomeKeysOff() ? KeysLeftOffText() : QString();
+    return KeysStillOff() ? KeysLeftOffText() : QString();
 }
 
 void TExchangeSession::Fail()
@@ -432,7 +418,7 @@ void TExchangeSession::FinishWrite(bool checkKeys, bool checkBusTypes)
 {
     CloseProgress();
     if (!W.Connection->Aborted && W.Connection->Done
-        && !Run([&] { return W.VerifyWrittenData(checkKeys, checkBusTypes, FKeysPhase != TKeysPhase::Untouched ? &FConnectionsAfter : nullptr); })) {
+        && !Run([&] { return W.VerifyWrittenData(checkKeys, checkBusTypes, FConnectionsAfter ? &*FConnectionsAfter : nullptr); })) {
         // Also after a cancel of the verification: the write is not proven.
         const int table = W.Connection->LastTable;
         CaptureOff();
@@ -486,6 +472,24 @@ bool TfrmMain::ReadVersion(int table, QLabel *label)
     }
     if (label)
         label->setText(Connection->ReplyData);
+    return true;
+}
+
+bool TfrmMain::ReadKeyStates(std::array<int, KeyCount> &states)
+{
+    const bool ok = Connection->Request(Hex2(tcKeyState) + QStringLiteral("01") + Hex2(KeyCount), Busy);
+    // A byte a key, no more and no less: another length is not this answer.
+    if (!ok || !Connection->ReplyOk || Connection->Aborted || Connection->ReplyData.size() != 2 * KeyCount) {
+        Connection->LastTable = tcKeyState;
+        return false;
+    }
+    for (int i = 0; i < KeyCount; ++i) {
+        states[i] = platform::DataByte(Connection->ReplyData, i);
+        if (states[i] < 0) {
+            Connection->LastTable = tcKeyState;
+            return false;
+        }
+    }
     return true;
 }
 

@@ -8,7 +8,8 @@
 // window and clears Loading. Once a write has switched the outputs off, any
 // ending before they are on again switches the keys to be connected on
 // first, as far as the link allows, and names those it could not; the window
-// remembers them, and every later write switches them on. A write leaves
+// remembers them, and every later write to that panel switches them on (the
+// connect judges whether the panel is still the one). A write leaves
 // every output whose connection it does not carry as the panel held it
 // before the program switched it off.
 
@@ -16,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/untMain.h"
@@ -72,10 +74,11 @@ public:
     // connected: the carried ones as the window shows them, the others as
     // the panel held them.
     bool KeysOff(const std::vector<TDGridsData *> &written = {});
-    // A write that does not switch the outputs takes on those an earlier
-    // write left off: KeysOn switches them on after its tables, and every
-    // ending before that does. The gauge grows by the pass's steps.
-    void TakeKeysLeftOff();
+    // A write that does not switch the outputs switches on, too, those an
+    // earlier write left off: KeysOn switches them on after its tables, and
+    // every ending before that does. The gauge grows by the pass's steps.
+    // Nothing changes while the window remembers none.
+    void IncludeKeysLeftOff();
     // The key-on command for every key to be connected, a step for each of
     // the 26. A key the panel refuses (an error reply, a read-back that
     // differs) stays off while the others are still tried; a cancel, a
@@ -107,7 +110,7 @@ private:
         // None taken on: the endings leave the outputs and the window's
         // memory of them alone.
         Untouched,
-        // Those in FKeysToSwitchOn may be off: the ending switches them on.
+        // Those in FKeysStillOff may be off: the ending switches them on.
         Pending,
         // The key-on pass has had its try: it ran to its end, or the line
         // ended it. Only a pass the user cancelled is run again.
@@ -121,13 +124,12 @@ private:
     // own capture and progress window; after a line failure each request
     // gets one try. False when one stays off.
     bool RestoreKeys();
-    // The connections of the 26 keys as the panel holds them (one request
-    // of the key states, a byte a key); false with LastTable = tcKeyState.
-    bool ReadPanelConnections(std::array<int, KeyCount> &states);
     // The outputs on again if needed; the note for the message when some
     // stay off.
     QString SettleKeys();
-    bool SomeKeysOff() const { return FKeysToSwitchOn != TKeyConnections{}; }
+    // Whether outputs this write has to switch on are not yet confirmed on:
+    // the write's own account, not what the panel reports.
+    bool KeysStillOff() const { return FKeysStillOff != TKeySet{}; }
     // The note naming the keys whose outputs stay off.
     QString KeysLeftOffText() const;
     // The connection cells of the key grids that show key `key`, with their
@@ -149,10 +151,16 @@ private:
     bool FLoading;
     bool FConverted = false;
     TKeysPhase FKeysPhase = TKeysPhase::Untouched;
-    // The connections the write leaves the panel with, and of those the
-    // keys whose key-on has not been confirmed yet.
-    TKeyConnections FConnectionsAfter{};
-    TKeyConnections FKeysToSwitchOn{};
+    // The connections a write that switches the outputs leaves the panel
+    // with; the verification checks against them.
+    std::optional<TKeyConnections> FConnectionsAfter;
+    // The keys whose outputs this write has to switch on, and of those the
+    // ones whose key-on has not been confirmed yet.
+    TKeySet FKeysToSwitchOn{};
+    TKeySet FKeysStillOff{};
+    // Of FKeysStillOff, those whose key-on command went out without a
+    // confirmed answer: the panel may have switched them on.
+    TKeySet FKeysMaybeOn{};
     // The pages stand still, drawn as they were, while the progress window
     // disables the window.
     std::unique_ptr<platform::TFrozenView> FFrozen;

@@ -95,7 +95,7 @@ void TfrmMain::spdbtnWriteTableClick(QObject *Sender)
             return session.Fail();
         session.Step();
     } else {
-        session.TakeKeysLeftOff();
+        session.IncludeKeysLeftOff();
     }
     if (Connection->Aborted || !session.RunTable(table, true, false))
         return session.Fail();

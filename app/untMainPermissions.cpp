@@ -302,7 +302,7 @@ void TfrmMain::spdbtnWritePermissionsClick(QObject *)
     session.SetMaximum(1);
     session.Step();
     // Outputs an earlier write left off come on after the record.
-    session.TakeKeysLeftOff();
+    session.IncludeKeysLeftOff();
     if (!session.Run([this] { return WritePermissions(); }) || Connection->Aborted)
         return session.Fail();
     if (!session.KeysOn())

@@ -7,6 +7,15 @@
 #include "platform/SysUtils.h"
 #include "platform/VaComm.h"
 
+namespace {
+
+// The panel's address, and the operation that follows it in every frame.
+const QString Address = QStringLiteral("00");
+const QString ReadOperation = QStringLiteral("00");
+const QString WriteOperation = QStringLiteral("01");
+
+} // namespace
+
 TConnection::TConnection(platform::TVaComm *port, QPlainTextEdit *outMemo, int probeTable)
     : Port(port)
     , OutMemo(outMemo)
@@ -80,6 +89,11 @@ QString TConnection::Frame(const QString &body)
     return QLatin1Char(':') + body + CheckSumText(CheckSum(body)) + QLatin1Char(';');
 }
 
+bool TConnection::IsWriteFrame(const QString &text)
+{
+    return QStringView(text).mid(Address.size(), WriteOperation.size()) == WriteOperation;
+}
+
 void TConnection::Wait(unsigned ms)
 {
     // Sleep in the event loop between events; wake up now and then so the
@@ -122,7 +136,7 @@ bool TConnection::WriteFrame(const QString &frame, const QString &failure)
 bool TConnection::Request(const QString &payload, bool silent)
 {
     Aborted = false;
-    LastRequest = QStringLiteral("0000") + payload;
+    LastRequest = Address + ReadOperation + payload;
     ReplyHeader = payload.left(ReplyHeaderLength);
     ReplyOk = false;
     Waiting = true;
@@ -170,7 +184,7 @@ bool TConnection::Request(const QString &payload, bool silent)
 void TConnection::Send(const QString &payload)
 {
     Aborted = false;
-    LastRequest = QStringLiteral("0001") + payload;
+    LastRequest = Address + WriteOperation + payload;
     ReplyHeader = payload.left(ReplyHeaderLength);
     ReplyOk = false;
     LineFailed = false;

@@ -84,6 +84,9 @@ public:
     static QString CheckSumText(int sum);
     // ":" + body + checksum + ";".
     static QString Frame(const QString &body);
+    // Whether a frame's text from its address on (a body, with or without
+    // its checksum) is a write's: its operation is "01".
+    static bool IsWriteFrame(const QString &text);
 
     // Waits, processing the application's events, until the reply ends the
     // wait (Waiting cleared), the exchange is cancelled (Aborted), the port

@@ -46,7 +46,7 @@ TCapturedFrame TakeCapturedFrame(TConnection &link, const QString &data)
     // An echo of the request itself is no reply, nor is a frame of a write
     // (an adapter that sends the program's frames back, a panel that
     // acknowledges writes): no request waits for one.
-    if (t == request || t.mid(2, 2) == QLatin1String("01"))
+    if (t == request || TConnection::IsWriteFrame(t))
         return result;
 
     // A frame damaged on the line is a checksum error, whatever it claims

@@ -31,6 +31,8 @@ enum TKeyIndex : int
 
 // Whether each key's output is connected, by key index.
 using TKeyConnections = std::array<bool, KeyCount>;
+// A set of keys by key index: true for each key in the set.
+using TKeySet = std::array<bool, KeyCount>;
 
 // The special keys in the order their grid rows show them.
 inline constexpr std::array<int, 5> SpecialKeyOrder{kiLight, kiSound, kiTransmission, kiFault, kiFire};

@@ -100,7 +100,6 @@ public:
 
     // Frame bodies received by the panel.
     QStringList Bodies() const { return Panel.FrameBodies(); }
-    static bool IsWrite(const QString &body) { return body.mid(2, 2) == QLatin1String("01"); }
     static int TableOf(const QString &body) { return body.mid(4, 2).toInt(nullptr, 16); }
     // The key-on commands among the frames, as key numbers.
     QList<int> KeyOnCommands() const

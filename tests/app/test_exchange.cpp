@@ -2,12 +2,14 @@
 // "Записать" buttons and menu items against the fake panel: the requests in
 // order, what arrives in the grids, and how every ending leaves the link,
 // the window and the panel's outputs.
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <deque>
 
 #include "app/untMainExchange.h"
 #include "formulas/untFGridsData.h"
@@ -48,7 +50,7 @@ public:
     }
     static std::function<bool(const QString &)> Table(int code, bool write)
     {
-        return [code, write](const QString &b) { return TableOf(b) == code && IsWrite(b) == write; };
+        return [code, write](const QString &b) { return TableOf(b) == code && TConnection::IsWriteFrame(b) == write; };
     }
     static bool KeysOffFrame(const QString &b) { return b == QLatin1String("000106010104011A"); }
     static bool KeyOnFrame(const QString &b) { return b.startsWith(QLatin1String("000106010105")); }
@@ -144,6 +146,40 @@ public:
             keys << k;
         return keys;
     }
+
+    // The user disconnects with the connect button.
+    void Disconnect()
+    {
+        if (W().Connection->IsOpen)
+            W().btnConnect->click();
+        ASSERT_FALSE(W().Connection->IsOpen);
+    }
+    // The user connects with the connect button to the panel on the
+    // fixture's port, which answers the connect's frames with `faults`;
+    // the frames and messages are those of the connect.
+    void Connect(const std::deque<FakePanel::TFault> &faults = {})
+    {
+        NextCase();
+        Panel.Faults = faults;
+        QComboBox *ports = W().cbxComPort;
+        if (ports->findText(Panel.PortName()) < 0)
+            ports->addItem(Panel.PortName());
+        ports->setCurrentIndex(ports->findText(Panel.PortName()));
+        W().btnConnect->click();
+    }
+    // Every output of the panel on the line connected.
+    void PanelOutputsOn(int offByInstaller = 0)
+    {
+        for (int k = 1; k <= 26; ++k)
+            Panel.SetRecord(tcKeyState, k, Bytes(1, k == offByInstaller ? 0x08 : 0x00));
+    }
+    // The requests of a connect: permissions and the two versions.
+    static QStringList ConnectRequests()
+    {
+        return {QStringLiteral("0000080001"), QStringLiteral("0000010101"), QStringLiteral("0000020101")};
+    }
+    // The one read of the 26 key states.
+    static QString KeyStatesRequest() { return QStringLiteral("000031011A"); }
 };
 
 // ---- Reading ---------------------------------------------------------------------------
@@ -186,7 +222,7 @@ TEST_F(WholeExchange, ReadBringsEveryTableFormulaAndTheIdentifier)
         EXPECT_EQ(bodies.count(QStringLiteral("000024010C")), 1) << "a block read of the loop types";
         EXPECT_EQ(std::count_if(bodies.begin(), bodies.end(), [](const QString &b) { return TableOf(b) == 0x37; }), 24);
         EXPECT_EQ(bodies.mid(bodies.size() - 3), QStringList({"0000030101", "0000030201", "0000030301"}));
-        EXPECT_FALSE(std::any_of(bodies.begin(), bodies.end(), [](const QString &b) { return IsWrite(b); }));
+        EXPECT_FALSE(std::any_of(bodies.begin(), bodies.end(), TConnection::IsWriteFrame));
 
         // The grids hold the panel's values.
         TMultiGrid *loops = W().mgdBusesSettings;
@@ -315,7 +351,7 @@ TEST_F(WholeExchange, WriteSendsEverythingInOrderAndVerifies)
     ASSERT_FALSE(bodies.isEmpty());
     EXPECT_EQ(bodies[0], QStringLiteral("0000070101"));
     const int keysOff = IndexOfFirst(KeysOffFrame);
-    EXPECT_EQ(IndexOfFirst([](const QString &b) { return IsWrite(b); }), keysOff) << "keys off is the first write";
+    EXPECT_EQ(IndexOfFirst(TConnection::IsWriteFrame), keysOff) << "keys off is the first write";
     // The key states (the logic keys' connections are locked while their
     // loops are fire loops) are read while the outputs are still on; the
     // keys go off next.
@@ -378,14 +414,7 @@ TEST_F(WholeExchange, WritesSwitchEveryOutputOnAgainAndKeepTheGrids)
 {
     W().Zulen->GetKey(4)->SetConnected(true);
     Panel.SetRecord(tcKeyState, 5, Bytes(1, 0));
-    auto connections = [this] {
-        QStringList cells;
-        for (TMultiGrid *grid : {W().mgdMainKeys, W().mgdLogicKeys, W().mgdSpecialKeys})
-            for (int r = 0; r < grid->RowCount(); ++r)
-                cells << grid->Cells(6, r)->Text() + QLatin1Char('/') + QString::number(grid->Cells(6, r)->Tag());
-        return cells;
-    };
-    const QStringList shown = connections();
+    const QStringList shown = Connections();
     struct Case
     {
         const char *name;
@@ -405,7 +434,7 @@ TEST_F(WholeExchange, WritesSwitchEveryOutputOnAgainAndKeepTheGrids)
         EXPECT_EQ(KeyOnCommands(), AllKeys());
         for (int k = 1; k <= 26; ++k)
             EXPECT_TRUE(Panel.OutputConnected(k)) << k;
-        EXPECT_EQ(connections(), shown);
+        EXPECT_EQ(Connections(), shown);
         EXPECT_EQ(ConnectedKeys(), AllKeys());
         ExpectEnded();
     }
@@ -581,10 +610,121 @@ TEST_F(WholeExchange, EveryWriteSwitchesTheOutputsLeftOffOn)
     NextCase();
     WriteThatLeavesTheOutputsOff(false);
     NextCase();
-    ErrorAt([](const QString &b) { return TableOf(b) == tcLogFilter && !IsWrite(b); }, "00E1");
+    ErrorAt([](const QString &b) { return TableOf(b) == tcLogFilter && !TConnection::IsWriteFrame(b); }, "00E1");
     WritePage(8);
     EXPECT_EQ(Ui().Messages, QStringList({"Ошибка записи.", "Ошибка записи" + TableName(tcLogFilter) + "."})) << Shown();
     EXPECT_TRUE(Ui().ModalDialogs.isEmpty());
+    EXPECT_EQ(OutputsOn(), AllKeys());
+    ExpectEnded();
+}
+
+// Outputs a failed write left off belong to the panel they were left off
+// on. The connect that follows asks the panel on the line: one that reports
+// any of them on is another panel, or one changed since, and is taken as it
+// is, so an output its installer holds off stays off, whatever the next
+// write or read.
+TEST_F(WholeExchange, OutputsLeftOffAreForgottenOnAnotherPanel)
+{
+    ConnectEveryOutput();
+    QList<int> allBut7 = AllKeys();
+    allBut7.removeAll(7);
+    struct Case
+    {
+        const char *name;
+        bool readFirst;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"whole read, then whole write", true, [this] { W().btnWrite->click(); }},
+        {"log filter page", false, [this] { WritePage(8); }},
+        {"all formulas", false, [this] { W().spdbtnWriteFormulas->click(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The first panel, every output connected. Nothing is remembered
+        // yet: the connect reads no key states.
+        Disconnect();
+        PanelOutputsOn();
+        Connect();
+        ASSERT_TRUE(W().Connection->IsOpen) << Shown();
+        EXPECT_EQ(Bodies(), ConnectRequests());
+        NextCase();
+        WriteThatLeavesTheOutputsOff(false);
+
+        // Another panel, all its outputs on but output 7.
+        Disconnect();
+        Panel.ClearTables();
+        FillPanel(Panel, false);
+        PanelOutputsOn(7);
+        Connect();
+        ASSERT_TRUE(W().Connection->IsOpen) << Shown();
+        EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
+        EXPECT_EQ(Bodies(), ConnectRequests() << KeyStatesRequest());
+        ExpectEnded();
+
+        if (c.readFirst) {
+            NextCase();
+            W().btnRead->click();
+            EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
+            EXPECT_EQ(W().mgdMainKeys->Cells(6, 4)->Text(), QStringLiteral("ОТКЛ"));
+        }
+        NextCase();
+        c.write();
+        EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
+        EXPECT_EQ(Ui().ModalDialogs.size(), 1) << "the success window";
+        EXPECT_EQ(OutputsOn(), allBut7);
+        ExpectEnded();
+    }
+}
+
+// The same panel, untouched since the failure, still has every output left
+// off: the connect keeps them, a read shows them connected and the next
+// write switches them on. A connect whose key-state read fails ends as a
+// failed version read does, and the next connect judges again.
+TEST_F(WholeExchange, OutputsLeftOffStayWithThePanelTheyWereLeftOffOn)
+{
+    const QString connectFailed = QStringLiteral("Ошибка подключения. Связь с прибором не установлена.");
+    ConnectEveryOutput();
+    NextCase();
+    WriteThatLeavesTheOutputsOff(false);
+
+    struct Failure
+    {
+        const char *name;
+        FakePanel::TFault fault;
+        QStringList messages;
+    };
+    const Failure failures[] = {
+        {"error reply", FakePanel::TFault::Error(QStringLiteral("00E0")),
+         {QStringLiteral("Ошибка чтения."), connectFailed}},
+        {"a byte short", FakePanel::TFault::Reply(KeyStatesRequest() + QString(50, QLatin1Char('0'))), {connectFailed}},
+    };
+    for (const Failure &f : failures) {
+        SCOPED_TRACE(f.name);
+        Disconnect();
+        Connect({FakePanel::TFault{}, FakePanel::TFault{}, FakePanel::TFault{}, f.fault});
+        EXPECT_EQ(Bodies(), ConnectRequests() << KeyStatesRequest());
+        EXPECT_EQ(Ui().Messages, f.messages);
+        EXPECT_FALSE(W().Connection->IsOpen);
+        EXPECT_EQ(W().sttxtConnection->text(), QStringLiteral("Отключено"));
+        EXPECT_TRUE(W().sttxtHardwareVersion->text().isEmpty());
+        ExpectEnded();
+    }
+
+    Connect();
+    ASSERT_TRUE(W().Connection->IsOpen) << Shown();
+    EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
+    EXPECT_EQ(Bodies(), ConnectRequests() << KeyStatesRequest());
+
+    NextCase();
+    W().btnRead->click();
+    EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
+    EXPECT_EQ(Connections(), QStringList(26, QStringLiteral("ПОДКЛ/0")));
+
+    NextCase();
+    W().btnWrite->click();
+    EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
+    EXPECT_EQ(Ui().ModalDialogs.size(), 1) << "the success window";
     EXPECT_EQ(OutputsOn(), AllKeys());
     ExpectEnded();
 }
@@ -595,7 +735,7 @@ TEST_F(WholeExchange, EveryWriteSwitchesTheOutputsLeftOffOn)
 TEST_F(WholeExchange, ALineThatDiesInTheMiddleCostsOneMoreWait)
 {
     std::uint32_t died = 0;
-    OnFirstFrame([](const QString &b) { return IsWrite(b) && TableOf(b) == 0x33; }, [this, &died] {
+    OnFirstFrame([](const QString &b) { return TConnection::IsWriteFrame(b) && TableOf(b) == 0x33; }, [this, &died] {
         died = platform::GetTickCount();
         Panel.Default = FakePanel::TFault::Silent();
     });
@@ -615,7 +755,7 @@ TEST_F(WholeExchange, ALineThatDiesInTheMiddleCostsOneMoreWait)
     EXPECT_TRUE(progressShown);
     // The write, its three read-backs, then key 1's command and one read-back.
     const QStringList bodies = Bodies();
-    const int death = IndexOfFirst([](const QString &b) { return IsWrite(b) && TableOf(b) == 0x33; });
+    const int death = IndexOfFirst([](const QString &b) { return TConnection::IsWriteFrame(b) && TableOf(b) == 0x33; });
     EXPECT_EQ(bodies.size() - death, 6) << bodies.mid(death).join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(KeyOnCommands(), QList<int>({1}));
     // Four waits of one time-out, and no more than the slack of a loaded
@@ -681,7 +821,7 @@ TEST_F(WholeExchange, AFailedKeyStatesReadEndsTheWriteBeforeKeysOff)
         EXPECT_EQ(Ui().Messages, c.messages) << Shown();
         EXPECT_TRUE(Ui().ModalDialogs.isEmpty());
         EXPECT_EQ(IndexOfFirst(KeysOffFrame), -1);
-        EXPECT_EQ(IndexOfFirst([](const QString &b) { return IsWrite(b); }), -1) << "nothing written";
+        EXPECT_EQ(IndexOfFirst(TConnection::IsWriteFrame), -1) << "nothing written";
         EXPECT_EQ(Bodies().last(), states);
         ExpectEnded();
     }

@@ -26,7 +26,7 @@ public:
     static bool HasTable(const QStringList &bodies, int code, bool write)
     {
         return std::any_of(bodies.begin(), bodies.end(),
-                           [&](const QString &b) { return TableOf(b) == code && IsWrite(b) == write; });
+                           [&](const QString &b) { return TableOf(b) == code && TConnection::IsWriteFrame(b) == write; });
     }
     static bool HasCommand(const QStringList &bodies, const QString &command)
     {
@@ -69,7 +69,7 @@ TEST_F(PageExchange, ReadingEachPageReadsItsOwnTables)
         // The communicator pages ask whether it is fitted first.
         const int first = c.tag == 5 || c.tag == 6 ? 1 + after.lastIndexOf(QStringLiteral("0000070101")) : 0;
         EXPECT_EQ(TableOf(after.value(first)), c.table);
-        EXPECT_FALSE(std::any_of(after.begin(), after.end(), [](const QString &b) { return IsWrite(b); }));
+        EXPECT_FALSE(std::any_of(after.begin(), after.end(), TConnection::IsWriteFrame));
         // Only the loop settings page brings the formulas along.
         EXPECT_EQ(HasTable(after, 0x37, false), c.tag == 0);
         EXPECT_TRUE(c.arrived(W()));
