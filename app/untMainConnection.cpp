@@ -126,13 +126,15 @@ void TfrmMain::btnConnectClick(QObject *)
         QString software;
         {
             // Outputs an earlier write left off are judged by the panel
-            // connected now: one more step.
+            // connected now: one more step, after the three of the
+            // permissions and the versions, so that the gauge is not full
+            // before it.
             const bool judgeKeysLeftOff = !KeysLeftOff.Empty();
             TProgressCloser progress;
             if (frmProgress) {
                 frmProgress->Mode = pmConnect;
                 frmProgress->cggProgress->SetProgress(0);
-                frmProgress->cggProgress->SetMaxValue(judgeKeysLeftOff ? 3 : 2);
+                frmProgress->cggProgress->SetMaxValue(judgeKeysLeftOff ? 4 : 2);
                 frmProgress->Show();
             }
             TExchangeCapture capture(VaComPort, VaCapture);

@@ -161,6 +161,11 @@ public:
     {
         NextCase();
         Panel.Faults = faults;
+        ClickConnect();
+    }
+    // The fixture's port chosen, then the connect button clicked.
+    void ClickConnect()
+    {
         QComboBox *ports = W().cbxComPort;
         if (ports->findText(Panel.PortName()) < 0)
             ports->addItem(Panel.PortName());
@@ -711,10 +716,17 @@ TEST_F(WholeExchange, OutputsLeftOffStayWithThePanelTheyWereLeftOffOn)
         ExpectEnded();
     }
 
-    Connect();
+    // The key-state read is a step of its own on the progress window.
+    NextCase();
+    int gauge = -1;
+    OnFirstFrame([](const QString &b) { return b == KeyStatesRequest(); },
+                 [&gauge] { gauge = frmProgress->cggProgress->PercentDone(); });
+    ClickConnect();
     ASSERT_TRUE(W().Connection->IsOpen) << Shown();
     EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
     EXPECT_EQ(Bodies(), ConnectRequests() << KeyStatesRequest());
+    EXPECT_GT(gauge, 0);
+    EXPECT_LT(gauge, 100);
 
     NextCase();
     W().btnRead->click();
