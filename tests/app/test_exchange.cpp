@@ -639,10 +639,12 @@ TEST_F(WholeExchange, OutputsLeftOffAreForgottenOnAnotherPanel)
         bool readFirst;
         std::function<void()> write;
     };
+    // The read comes last: it leaves output 7 "ОТКЛ" in the window, and a
+    // failed whole write after it would not remember that output.
     const Case cases[] = {
-        {"whole read, then whole write", true, [this] { W().btnWrite->click(); }},
         {"log filter page", false, [this] { WritePage(8); }},
         {"all formulas", false, [this] { W().spdbtnWriteFormulas->click(); }},
+        {"whole read, then whole write", true, [this] { W().btnWrite->click(); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
