@@ -41,15 +41,29 @@ class TVaCapture;
 class TVaComm;
 }
 
-// The outputs that a write switched off and could not switch on again.
+// The outputs that a write switched off and has not seen on again, on the
+// panel it wrote to. The two sets do not overlap.
 struct TKeysLeftOff
 {
-    TKeySet Keys{};
-    // Of Keys, those whose key-on command went to the panel without a
-    // confirmed answer: the panel may have switched them on all the same.
-    TKeySet MaybeOn{};
+    // Those the panel holds off: it took the keys-off, and refused their
+    // key-on or has reported them off since.
+    TKeySet Off;
+    // Those whose last command went out and got no answer: a key-on that
+    // may have switched the output on, or a keys-off that may not have
+    // switched it off. The panel may hold them either way.
+    TKeySet MaybeOn;
 
-    bool Empty() const { return Keys == TKeySet{}; }
+    TKeySet All() const { return Off | MaybeOn; }
+    bool Empty() const { return All().none(); }
+
+    // What is left of them on the panel that reports these 26 key states.
+    // The panel they were left off on still holds every one of Off off. A
+    // panel that reports one of Off on is another one, or has been changed
+    // since: nothing is left off on it. One of MaybeOn reported on tells
+    // nothing by itself; it is dropped when some of Off, reported off, shows
+    // that this is the panel, and otherwise nothing is left off either. What
+    // stays is reported off: all of it is Off from then on.
+    TKeysLeftOff AsThePanelStands(const std::array<int, KeyCount> &states) const;
 };
 
 // What closing the window does (the close handler may refuse it).
@@ -296,9 +310,10 @@ public:
     // them for connected, as the panel held them before that write, and
     // switches them on, until it is on or a write that carries its
     // connection leaves it off as the window shows. They belong to the panel
-    // they were left off on: a connect forgets them when that panel reports
-    // any of them on that no unanswered key-on may have switched on (another
-    // panel, or one changed since).
+    // they were left off on: before a read shows connections or a write
+    // switches them on, the panel on the line is asked for its key states,
+    // which may prove it another one (TKeysLeftOff::AsThePanelStands) -- the
+    // cable may have moved while the port stayed open.
     TKeysLeftOff KeysLeftOff;
     // The capture handler leaves error replies unreported: the running pass
     // (the key-on commands of a write) reports its outcome as a whole.

@@ -106,11 +106,12 @@ int ColumnTable(TMultiGrid *grid, int col)
     return grid->Column(col)->Tag();
 }
 
-// A key's connection as the installer set it, as its connection cell's Tag:
-// the panel's disconnected bit of the key's state byte, except for an
-// output the program itself left off in a failed write, which the panel
-// held connected before that write.
-int InstalledConnection(const TKeySet &leftOff, int key, int state)
+// The Tag of a key's connection cell as the installer set it: the panel's
+// disconnected bit of the key's state byte (KeyDisconnectedBit when the
+// output is disconnected, 0 when connected), except for an output the
+// program itself left off in a failed write, which the panel held connected
+// before that write.
+int InstalledDisconnectedBit(const TKeySet &leftOff, int key, int state)
 {
     const bool programLeftItOff = key >= 0 && key < KeyCount && leftOff[key];
     return programLeftItOff ? 0 : state & KeyDisconnectedBit;
@@ -198,7 +199,7 @@ void TfrmMain::ReadKeyConnectColumn(TMultiGrid *grid, int col, int row, int coun
     // the panel held it before that write, so that the next write switches
     // it on: the panel's present state is not the installer's setting.
     for (int i = 0; i < count; ++i)
-        grid->Cells(col, row + i)->SetTag(InstalledConnection(KeysLeftOff.Keys, CodecRecord(grid, row + i) - 1, bytes[i]));
+        grid->Cells(col, row + i)->SetTag(InstalledDisconnectedBit(KeysLeftOff.All(), CodecRecord(grid, row + i) - 1, bytes[i]));
 }
 
 void TfrmMain::SkipWriteColumn(TMultiGrid *, int, int, int, QString &header, QString &data)

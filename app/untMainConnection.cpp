@@ -34,6 +34,9 @@ const QString ConnectFailed = QStringLiteral("Ошибка подключени�
 // Images of mnuConnection_Connect in imlMainMenu.
 constexpr int ConnectImage = 8;
 constexpr int DisconnectImage = 9;
+// The connect's gauge: a step after the permissions and after each
+// version; the last one finds it full.
+constexpr int ConnectGaugeMaximum = 2;
 // How often a lost port is looked at again while an exchange still runs.
 constexpr int LostPortRetryMs = 100;
 
@@ -43,26 +46,6 @@ void Step()
 {
     if (frmProgress)
         frmProgress->cggProgress->AddProgress(1);
-}
-
-// The outputs left off as the panel connected now bears them out, from its
-// key states. On the panel they were left off on they are all still off,
-// but for those an unanswered key-on may have switched on. A panel that
-// reports any other of them on is another one, or has been changed since:
-// nothing is left off on it. Otherwise the outputs it reports off stay
-// remembered.
-TKeysLeftOff AsThePanelStands(const TKeysLeftOff &leftOff, const std::array<int, KeyCount> &states)
-{
-    TKeysLeftOff stands;
-    for (int i = 0; i < KeyCount; ++i) {
-        if (!leftOff.Keys[i])
-            continue;
-        const bool on = (states[i] & KeyDisconnectedBit) == 0;
-        if (on && !leftOff.MaybeOn[i])
-            return {};
-        stands.Keys[i] = !on;
-    }
-    return stands;
 }
 
 } // namespace
@@ -125,16 +108,11 @@ void TfrmMain::btnConnectClick(QObject *)
         QString hardware;
         QString software;
         {
-            // Outputs an earlier write left off are judged by the panel
-            // connected now: one more step, after the three of the
-            // permissions and the versions, so that the gauge is not full
-            // before it.
-            const bool judgeKeysLeftOff = !KeysLeftOff.Empty();
             TProgressCloser progress;
             if (frmProgress) {
                 frmProgress->Mode = pmConnect;
                 frmProgress->cggProgress->SetProgress(0);
-                frmProgress->cggProgress->SetMaxValue(judgeKeysLeftOff ? 4 : 2);
+                frmProgress->cggProgress->SetMaxValue(ConnectGaugeMaximum);
                 frmProgress->Show();
             }
             TExchangeCapture capture(VaComPort, VaCapture);
@@ -158,17 +136,6 @@ void TfrmMain::btnConnectClick(QObject *)
                 }
                 *text = Connection->ReplyData;
                 Step();
-            }
-            // The outputs left off belong to the panel they were left off on.
-            // A failed read keeps them for the next connect to judge.
-            if (!failed && judgeKeysLeftOff) {
-                std::array<int, KeyCount> states{};
-                if (!ReadKeyStates(states) || Connection->Aborted) {
-                    failed = true;
-                } else {
-                    KeysLeftOff = AsThePanelStands(KeysLeftOff, states);
-                    Step();
-                }
             }
             if (failed && !Connection->Aborted)
                 failure = ConnectFailed;

@@ -75,6 +75,24 @@ QString KeyTitle(TfrmMain &w, int index)
 
 } // namespace
 
+// ---- The outputs left off ------------------------------------------------------------
+
+TKeysLeftOff TKeysLeftOff::AsThePanelStands(const std::array<int, KeyCount> &states) const
+{
+    TKeySet reportedOn;
+    for (int i = 0; i < KeyCount; ++i)
+        reportedOn[i] = (states[i] & KeyDisconnectedBit) == 0;
+    // One that this panel would hold off is on.
+    if ((Off & reportedOn).any())
+        return {};
+    // One that may be on is: only one still off shows that this is the
+    // panel.
+    const bool thisPanel = (Off & ~reportedOn).any();
+    if ((MaybeOn & reportedOn).any() && !thisPanel)
+        return {};
+    return {All() & ~reportedOn, {}};
+}
+
 // ---- The exchange session ----------------------------------------------------------
 
 TExchangeSession::TExchangeSession(TfrmMain &window, TKind kind, bool loading)
@@ -105,7 +123,7 @@ TExchangeSession::~TExchangeSession()
     // The outputs this write could not switch on again are the next one's
     // to switch on.
     if (FKeysPhase != TKeysPhase::Untouched)
-        W.KeysLeftOff = {FKeysStillOff, FKeysMaybeOn};
+        W.KeysLeftOff = FUnconfirmed;
 }
 
 void TExchangeSession::ShowProgress(int mode)
@@ -244,6 +262,38 @@ std::vector<TExchangeSession::TConnectionCell> TExchangeSession::ConnectionCells
     return cells;
 }
 
+bool TExchangeSession::ShowsKeyConnections(const TDGridsData *table)
+{
+    for (int c = 0; table && table->Grid && c < table->Cols; ++c)
+        if (table->Grid->Column(c)->Tag() == tcKeyState)
+            return true;
+    return false;
+}
+
+bool TExchangeSession::ReadKeyStates(std::array<int, KeyCount> &states)
+{
+    if (!Run([&] { return W.ReadKeyStates(states); }))
+        return false;
+    W.KeysLeftOff = W.KeysLeftOff.AsThePanelStands(states);
+    return true;
+}
+
+int TExchangeSession::JudgeSteps() const
+{
+    return W.KeysLeftOff.Empty() ? 0 : 1;
+}
+
+bool TExchangeSession::JudgeKeysLeftOff()
+{
+    if (W.KeysLeftOff.Empty())
+        return true;
+    std::array<int, KeyCount> states{};
+    if (!ReadKeyStates(states))
+        return false;
+    Step();
+    return true;
+}
+
 bool TExchangeSession::KeysOff(const std::vector<TDGridsData *> &written)
 {
     // An editable connection cell of a table this write writes carries its
@@ -252,7 +302,7 @@ bool TExchangeSession::KeysOff(const std::vector<TDGridsData *> &written)
         return std::find(written.begin(), written.end(), table) != written.end();
     };
     std::array<std::vector<TConnectionCell>, KeyCount> cells;
-    TKeyConnections carried{};
+    TKeySet carried;
     TKeyConnections after{};
     for (int i = 0; i < KeyCount; ++i) {
         cells[i] = ConnectionCells(i);
@@ -263,17 +313,19 @@ bool TExchangeSession::KeysOff(const std::vector<TDGridsData *> &written)
         after[i] = key && key->Connected;
     }
     // What the write does not carry is read now, while the panel still
-    // reports its connections. An output the program left off before is
-    // taken as the panel held it then.
-    if (std::find(carried.begin(), carried.end(), false) != carried.end()) {
+    // reports its connections. An output the program left off before on
+    // this panel is taken as the panel held it then; the same read judges
+    // whether this is that panel.
+    if (!carried.all() || !W.KeysLeftOff.Empty()) {
         std::array<int, KeyCount> states{};
-        if (!Run([&] { return W.ReadKeyStates(states); }))
+        if (!ReadKeyStates(states))
             return false;
         const platform::TFlagScope showing(W.Writing, false);
+        const TKeySet leftOff = W.KeysLeftOff.All();
         for (int i = 0; i < KeyCount; ++i) {
             if (carried[i])
                 continue;
-            after[i] = (states[i] & KeyDisconnectedBit) == 0 || W.KeysLeftOff.Keys[i];
+            after[i] = (states[i] & KeyDisconnectedBit) == 0 || leftOff[i];
             // The locked cells of the written tables show what the panel is
             // to hold; the other pages keep what they show.
             const int state = after[i] ? states[i] & ~KeyDisconnectedBit : states[i] | KeyDisconnectedBit;
@@ -285,23 +337,34 @@ bool TExchangeSession::KeysOff(const std::vector<TDGridsData *> &written)
     }
 
     FConnectionsAfter = after;
-    FKeysToSwitchOn = after;
-    FKeysStillOff = after;
-    FKeysMaybeOn = {};
+    FKeysToSwitchOn = ConnectedKeys(after);
+    // Until the panel confirms the keys-off, an output that was on may
+    // still be; those left off before are off.
+    FUnconfirmed = {FKeysToSwitchOn & W.KeysLeftOff.Off, FKeysToSwitchOn & ~W.KeysLeftOff.Off};
     FKeysPhase = TKeysPhase::Pending;
-    return Run([this] { return W.WriteCommand(ccKeysOff, 1, KeyCount, W.Busy); });
+    if (!Run([this] { return W.WriteCommand(ccKeysOff, 1, KeyCount, W.Busy); }))
+        return false;
+    FUnconfirmed = {FKeysToSwitchOn, {}};
+    return true;
 }
 
-void TExchangeSession::IncludeKeysLeftOff()
+bool TExchangeSession::IncludeKeysLeftOff()
 {
     if (W.KeysLeftOff.Empty())
-        return;
-    FKeysToSwitchOn = W.KeysLeftOff.Keys;
-    FKeysStillOff = W.KeysLeftOff.Keys;
-    FKeysMaybeOn = W.KeysLeftOff.MaybeOn;
+        return true;
+    if (frmProgress)
+        SetMaximum(frmProgress->cggProgress->MaxValue() + JudgeSteps());
+    if (!JudgeKeysLeftOff())
+        return false;
+    // Another panel on the line: nothing of it is left off.
+    if (W.KeysLeftOff.Empty())
+        return true;
+    FKeysToSwitchOn = W.KeysLeftOff.All();
+    FUnconfirmed = W.KeysLeftOff;
     FKeysPhase = TKeysPhase::Pending;
     if (frmProgress)
         SetMaximum(frmProgress->cggProgress->MaxValue() + KeyCount);
+    return true;
 }
 
 bool TExchangeSession::SwitchKeysOn(bool silent)
@@ -310,18 +373,24 @@ bool TExchangeSession::SwitchKeysOn(bool silent)
     const platform::TFlagScope quiet(W.QuietErrorReplies, true);
     bool allOn = true;
     for (int i = 0; i < KeyCount; ++i) {
-        if (FKeysStillOff[i]) {
+        if (FUnconfirmed.All()[i]) {
             if (Run([&] { return W.WriteCommand(ccKeyOn, i + 1, 1, silent); })) {
-                FKeysStillOff[i] = false;
-                FKeysMaybeOn[i] = false;
+                FUnconfirmed.Off[i] = false;
+                FUnconfirmed.MaybeOn[i] = false;
             } else {
                 allOn = false;
-                FKeysMaybeOn[i] = true;
-                // A line that does not answer would keep the user waiting
-                // for every key: the pass ends.
+                // A command that went out and got no answer may have
+                // switched the output on. One the panel answered (an error
+                // reply, a read-back of another command) did not: the output
+                // is as it was.
                 const TConnection &link = *W.Connection;
-                if (link.Aborted || link.LineFailed)
+                if (link.Aborted || link.LineFailed) {
+                    FUnconfirmed.Off[i] = false;
+                    FUnconfirmed.MaybeOn[i] = true;
+                    // A line that does not answer would keep the user
+                    // waiting for every key: the pass ends.
                     return false;
+                }
             }
         }
         Step();
@@ -365,23 +434,24 @@ bool TExchangeSession::RestoreKeys()
 QString TExchangeSession::KeysLeftOffText() const
 {
     // Every key that was to come on stays off: the note alone says it.
-    if (FKeysStillOff == FKeysToSwitchOn)
+    const TKeySet unconfirmed = FUnconfirmed.All();
+    if (unconfirmed == FKeysToSwitchOn)
         return KeysLeftOffNote;
     QStringList names;
     for (int i = 0; i < KeyCount; ++i)
-        if (FKeysStillOff[i])
+        if (unconfirmed[i])
             names << KeyTitle(W, i);
     return KeysLeftOffNote + QStringLiteral(": ") + names.join(QStringLiteral(", "));
 }
 
 QString TExchangeSession::SettleKeys()
 {
-    if (FKeysPhase == TKeysPhase::Untouched || !KeysStillOff())
+    if (FKeysPhase == TKeysPhase::Untouched || !KeysUnconfirmed())
         return QString();
     // A port that has gone away takes no command.
     if (FKeysPhase == TKeysPhase::Pending && W.VaComPort && W.VaComPort->Usable())
         RestoreKeys();
-    return KeysStillOff() ? KeysLeftOffText() : QString();
+    return KeysUnconfirmed() ? KeysLeftOffText() : QString();
 }
 
 void TExchangeSession::Fail()
@@ -520,7 +590,7 @@ void TfrmMain::btnReadClick(QObject *Sender)
     session.ShowProgress(pmRead);
 
     // The gauge: the communicator's counts ask the panel, a step each.
-    int maximum = 5 + 2 * FormulaRowCount();
+    int maximum = 5 + 2 * FormulaRowCount() + session.JudgeSteps();
     for (int tag = 0; tag < ConfigGridCount; ++tag) {
         TDGridsData *table = GridsData.Table(TGridsDataList::FormulaCount + tag);
         if (!table)
@@ -541,6 +611,11 @@ void TfrmMain::btnReadClick(QObject *Sender)
             return session.Fail();
         session.Step();
     }
+
+    // The key pages show outputs left off as connected only on the panel
+    // they were left off on.
+    if (Connection->Aborted || !session.JudgeKeysLeftOff())
+        return session.Fail();
 
     for (int tag = 0; tag < ConfigGridCount; ++tag) {
         TDGridsData *table = GridsData.Table(TGridsDataList::FormulaCount + tag);

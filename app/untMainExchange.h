@@ -8,10 +8,12 @@
 // window and clears Loading. Once a write has switched the outputs off, any
 // ending before they are on again switches the keys to be connected on
 // first, as far as the link allows, and names those it could not; the window
-// remembers them, and every later write to that panel switches them on (the
-// connect judges whether the panel is still the one). A write leaves
-// every output whose connection it does not carry as the panel held it
-// before the program switched it off.
+// remembers them, and every later write to that panel switches them on. The
+// panel on the line judges that memory before each use: whatever cable the
+// port leads to now, only the panel the outputs were left off on has them
+// switched on or shown connected. A write leaves every output whose
+// connection it does not carry as the panel held it before the program
+// switched it off.
 
 #include <QString>
 #include <array>
@@ -65,20 +67,35 @@ public:
     // Whether the last failed step failed on a conversion.
     bool Converted() const { return FConverted; }
 
-    // The keys-off command of a write. First the connections that the write
-    // does not carry are read from the panel: every key whose connection
-    // cell is not an editable cell of a table in `written`. A key the
-    // program itself left off in an earlier write counts as connected. The
+    // Whether `table`'s grid shows the keys' output connections.
+    static bool ShowsKeyConnections(const TDGridsData *table);
+    // Before a read shows connections: the outputs the window remembers as
+    // left off are judged by the panel on the line, one read of the key
+    // states and a step. No request while nothing is remembered. False when
+    // the read fails (LastTable = the key states); the memory stays.
+    bool JudgeKeysLeftOff();
+    // The gauge's steps of JudgeKeysLeftOff: 1 while something is
+    // remembered.
+    int JudgeSteps() const;
+
+    // The keys-off command of a write. First the key states are read when
+    // the write does not carry every connection, or when outputs are
+    // remembered as left off, which they judge. The connections the write
+    // does not carry are the panel's: every key whose connection cell is
+    // not an editable cell of a table in `written`. A key the program itself
+    // left off in an earlier write, on this panel, counts as connected. The
     // locked cells of the written tables show what the panel is to hold
     // after the write. From now on every ending switches on the keys to be
     // connected: the carried ones as the window shows them, the others as
     // the panel held them.
     bool KeysOff(const std::vector<TDGridsData *> &written = {});
     // A write that does not switch the outputs switches on, too, those an
-    // earlier write left off: KeysOn switches them on after its tables, and
-    // every ending before that does. The gauge grows by the pass's steps.
-    // Nothing changes while the window remembers none.
-    void IncludeKeysLeftOff();
+    // earlier write left off on this panel: they are judged first (as
+    // JudgeKeysLeftOff, a step), then KeysOn switches what is left of them on
+    // after the write's tables, and every ending before that does. The gauge
+    // grows by those steps. Nothing is sent while the window remembers none.
+    // False when the judging read fails.
+    bool IncludeKeysLeftOff();
     // The key-on command for every key to be connected, a step for each of
     // the 26. A key the panel refuses (an error reply, a read-back that
     // differs) stays off while the others are still tried; a cancel, a
@@ -110,26 +127,29 @@ private:
         // None taken on: the endings leave the outputs and the window's
         // memory of them alone.
         Untouched,
-        // Those in FKeysStillOff may be off: the ending switches them on.
+        // Those in FUnconfirmed may be off: the ending switches them on.
         Pending,
         // The key-on pass has had its try: it ran to its end, or the line
         // ended it. Only a pass the user cancelled is run again.
         Tried,
     };
 
-    // The key-on pass of KeysOn over the keys still off; `silent` as the
-    // link's requests.
+    // The key-on pass of KeysOn over the keys not confirmed on; `silent` as
+    // the link's requests.
     bool SwitchKeysOn(bool silent);
-    // Switches the keys still off on after a failure or a cancel, with its
-    // own capture and progress window; after a line failure each request
-    // gets one try. False when one stays off.
+    // Switches the keys not confirmed on on after a failure or a cancel, with
+    // its own capture and progress window; after a line failure each request
+    // gets one try. False when one is not confirmed.
     bool RestoreKeys();
     // The outputs on again if needed; the note for the message when some
     // stay off.
     QString SettleKeys();
     // Whether outputs this write has to switch on are not yet confirmed on:
     // the write's own account, not what the panel reports.
-    bool KeysStillOff() const { return FKeysStillOff != TKeySet{}; }
+    bool KeysUnconfirmed() const { return !FUnconfirmed.Empty(); }
+    // The key states read from the panel, by which the outputs remembered as
+    // left off are judged at once; false when the read fails.
+    bool ReadKeyStates(std::array<int, KeyCount> &states);
     // The note naming the keys whose outputs stay off.
     QString KeysLeftOffText() const;
     // The connection cells of the key grids that show key `key`, with their
@@ -155,12 +175,10 @@ private:
     // with; the verification checks against them.
     std::optional<TKeyConnections> FConnectionsAfter;
     // The keys whose outputs this write has to switch on, and of those the
-    // ones whose key-on has not been confirmed yet.
-    TKeySet FKeysToSwitchOn{};
-    TKeySet FKeysStillOff{};
-    // Of FKeysStillOff, those whose key-on command went out without a
-    // confirmed answer: the panel may have switched them on.
-    TKeySet FKeysMaybeOn{};
+    // ones not confirmed on yet: off, or maybe on after a command that got
+    // no answer. They are what the window remembers once the write ends.
+    TKeySet FKeysToSwitchOn;
+    TKeysLeftOff FUnconfirmed;
     // The pages stand still, drawn as they were, while the progress window
     // disables the window.
     std::unique_ptr<platform::TFrozenView> FFrozen;

@@ -47,14 +47,19 @@ void TfrmMain::spdbtnReadTableClick(QObject *Sender)
     table->Grid->HideControls();
     TExchangeSession session(*this, TExchangeSession::ekRead, true);
 
+    // A key page shows outputs left off as connected only on the panel they
+    // were left off on.
+    const bool judge = TExchangeSession::ShowsKeyConnections(table);
     session.ShowProgress(pmRead);
-    session.SetMaximum(table->ReadCount(false) + 1);
+    session.SetMaximum(table->ReadCount(false) + 1 + (judge ? session.JudgeSteps() : 0));
     if (!session.CountAnswered(table))
         return session.Fail();
 
     if (!session.Run([this] { return ReadPermissions(); }) || Connection->Aborted)
         return session.Fail();
     session.Step();
+    if (judge && (Connection->Aborted || !session.JudgeKeysLeftOff()))
+        return session.Fail();
 
     // A cancel found between two columns ends the read as cancelled too.
     if (Connection->Aborted || !session.RunTable(table, false, false) || Connection->Aborted)
@@ -94,8 +99,8 @@ void TfrmMain::spdbtnWriteTableClick(QObject *Sender)
         if (!session.KeysOff({table}))
             return session.Fail();
         session.Step();
-    } else {
-        session.IncludeKeysLeftOff();
+    } else if (!session.IncludeKeysLeftOff()) {
+        return session.Fail();
     }
     if (Connection->Aborted || !session.RunTable(table, true, false))
         return session.Fail();

@@ -301,8 +301,10 @@ void TfrmMain::spdbtnWritePermissionsClick(QObject *)
     session.ShowProgress(pmWrite);
     session.SetMaximum(1);
     session.Step();
-    // Outputs an earlier write left off come on after the record.
-    session.IncludeKeysLeftOff();
+    // Outputs an earlier write left off on this panel come on after the
+    // record.
+    if (!session.IncludeKeysLeftOff())
+        return session.Fail();
     if (!session.Run([this] { return WritePermissions(); }) || Connection->Aborted)
         return session.Fail();
     if (!session.KeysOn())

@@ -91,7 +91,9 @@ QString TConnection::Frame(const QString &body)
 
 bool TConnection::IsWriteFrame(const QString &text)
 {
-    return QStringView(text).mid(Address.size(), WriteOperation.size()) == WriteOperation;
+    // A whole frame begins with its start character.
+    const qsizetype address = text.startsWith(QLatin1Char(':')) ? 1 : 0;
+    return QStringView(text).mid(address + Address.size(), WriteOperation.size()) == WriteOperation;
 }
 
 void TConnection::Wait(unsigned ms)

@@ -84,8 +84,9 @@ public:
     static QString CheckSumText(int sum);
     // ":" + body + checksum + ";".
     static QString Frame(const QString &body);
-    // Whether a frame's text from its address on (a body, with or without
-    // its checksum) is a write's: its operation is "01".
+    // Whether a frame is a write's: its operation is "01". The text is the
+    // whole frame (":" ... ";") or its text from the address on (a body,
+    // with or without its checksum).
     static bool IsWriteFrame(const QString &text);
 
     // Waits, processing the application's events, until the reply ends the

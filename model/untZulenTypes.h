@@ -3,6 +3,7 @@
 // emulated loop states.
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 
 // The panel has 12 loops and 26 output keys.
@@ -31,8 +32,18 @@ enum TKeyIndex : int
 
 // Whether each key's output is connected, by key index.
 using TKeyConnections = std::array<bool, KeyCount>;
-// A set of keys by key index: true for each key in the set.
-using TKeySet = std::array<bool, KeyCount>;
+// A set of keys by key index. A type of its own, so that a set of keys is
+// never taken for connections or the reverse.
+using TKeySet = std::bitset<KeyCount>;
+
+// The keys whose outputs `connections` has connected.
+inline TKeySet ConnectedKeys(const TKeyConnections &connections)
+{
+    TKeySet keys;
+    for (int i = 0; i < KeyCount; ++i)
+        keys[i] = connections[i];
+    return keys;
+}
 
 // The special keys in the order their grid rows show them.
 inline constexpr std::array<int, 5> SpecialKeyOrder{kiLight, kiSound, kiTransmission, kiFault, kiFire};

@@ -70,6 +70,15 @@ public:
             Panel.Faults.insert(Panel.Faults.begin(), queue.begin(), queue.end());
         });
     }
+    // The panel ignores key `key`'s key-on command, the first and the two
+    // sent again: it answers their read-backs with the command before.
+    void PanelIgnoresKeyOn(int key)
+    {
+        OnFirstFrame([command = KeyOnBody(key)](const QString &b) { return b == command; }, [this] {
+            const FakePanel::TFault ignored = FakePanel::TFault::Silent();
+            Panel.Faults.insert(Panel.Faults.begin(), {ignored, {}, ignored, {}, ignored});
+        });
+    }
     // The frame body of key `key`'s key-on command.
     static QString KeyOnBody(int key)
     {
@@ -186,6 +195,46 @@ public:
     // The one read of the 26 key states.
     static QString KeyStatesRequest() { return QStringLiteral("000031011A"); }
 };
+
+// ---- The outputs left off judged by a panel's key states ------------------------------
+
+TEST(OutputsLeftOff, AsThePanelStands)
+{
+    auto keys = [](std::initializer_list<int> numbers) {
+        TKeySet set;
+        for (int k : numbers)
+            set[k - 1] = true;
+        return set;
+    };
+    struct Case
+    {
+        const char *name;
+        TKeySet off;
+        TKeySet maybeOn;
+        // The outputs the panel reports on.
+        TKeySet reportedOn;
+        // What is left: all of it known off.
+        TKeySet left;
+    };
+    const Case cases[] = {
+        {"the same panel", keys({5, 7}), {}, keys({1, 2}), keys({5, 7})},
+        {"one of them on", keys({5, 7}), {}, keys({5}), {}},
+        {"one that may be on is, one off still is", keys({5}), keys({4}), keys({4}), keys({5})},
+        {"one that may be on is not", keys({5}), keys({4}), {}, keys({4, 5})},
+        {"only ones that may be on, one of them on", {}, keys({4, 5}), keys({4}), {}},
+        {"only ones that may be on, all off", {}, keys({4, 5}), {}, keys({4, 5})},
+        {"one off is on, one that may be on is", keys({5}), keys({4}), keys({4, 5}), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::array<int, KeyCount> states{};
+        for (int i = 0; i < KeyCount; ++i)
+            states[i] = c.reportedOn[i] ? 0x01 : 0x01 | KeyDisconnectedBit;
+        const TKeysLeftOff left = TKeysLeftOff{c.off, c.maybeOn}.AsThePanelStands(states);
+        EXPECT_EQ(left.Off, c.left);
+        EXPECT_TRUE(left.MaybeOn.none());
+    }
+}
 
 // ---- Reading ---------------------------------------------------------------------------
 
@@ -624,10 +673,12 @@ TEST_F(WholeExchange, EveryWriteSwitchesTheOutputsLeftOffOn)
 }
 
 // Outputs a failed write left off belong to the panel they were left off
-// on. The connect that follows asks the panel on the line: one that reports
-// any of them on is another panel, or one changed since, and is taken as it
-// is, so an output its installer holds off stays off, whatever the next
-// write or read.
+// on. Before a read shows connections or a write switches them on, the
+// panel on the line is asked: one that reports any of them on is another
+// panel, or one changed since, and is taken as it is, so an output its
+// installer holds off stays off, whatever the next write or read. The
+// cable may move to another panel with the port kept open: the connect
+// judges nothing and sends its three requests only.
 TEST_F(WholeExchange, OutputsLeftOffAreForgottenOnAnotherPanel)
 {
     ConnectEveryOutput();
@@ -636,47 +687,62 @@ TEST_F(WholeExchange, OutputsLeftOffAreForgottenOnAnotherPanel)
     struct Case
     {
         const char *name;
-        bool readFirst;
-        std::function<void()> write;
+        // The user disconnects and connects again; otherwise the cable moves
+        // with the port open.
+        bool reconnect;
+        std::function<void()> use;
     };
-    // The read comes last: it leaves output 7 "ОТКЛ" in the window, and a
-    // failed whole write after it would not remember that output.
-    const Case cases[] = {
+    // A read leaves output 7 "ОТКЛ" in the window, which a failed whole
+    // write after it would not remember: the read cases end with a write
+    // that carries no connections.
+    std::vector<Case> cases = {
         {"log filter page", false, [this] { WritePage(8); }},
-        {"all formulas", false, [this] { W().spdbtnWriteFormulas->click(); }},
-        {"whole read, then whole write", true, [this] { W().btnWrite->click(); }},
+        {"all formulas", true, [this] { W().spdbtnWriteFormulas->click(); }},
+        {"main keys page read, then the log filter page", false,
+         [this] {
+             ShowPage(2);
+             W().spdbtnReadTable->click();
+             EXPECT_EQ(W().mgdMainKeys->Cells(6, 4)->Text(), QStringLiteral("ОТКЛ"));
+             NextCase();
+             WritePage(8);
+         }},
+        {"whole read, then whole write", false,
+         [this] {
+             W().btnRead->click();
+             EXPECT_EQ(W().mgdMainKeys->Cells(6, 4)->Text(), QStringLiteral("ОТКЛ"));
+             NextCase();
+             W().btnWrite->click();
+         }},
     };
+    if (!Configurator)
+        cases.insert(cases.begin() + 1, {"permissions", true, [this] {
+                                              W().pclMain->setCurrentWidget(W().tabshtBusesPermission);
+                                              W().spdbtnWritePermissions->click();
+                                          }});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        // The first panel, every output connected. Nothing is remembered
-        // yet: the connect reads no key states.
+        // The first panel, every output connected.
         Disconnect();
         PanelOutputsOn();
         Connect();
         ASSERT_TRUE(W().Connection->IsOpen) << Shown();
-        EXPECT_EQ(Bodies(), ConnectRequests());
         NextCase();
         WriteThatLeavesTheOutputsOff(false);
 
         // Another panel, all its outputs on but output 7.
-        Disconnect();
+        if (c.reconnect)
+            Disconnect();
         Panel.ClearTables();
         FillPanel(Panel, false);
         PanelOutputsOn(7);
-        Connect();
-        ASSERT_TRUE(W().Connection->IsOpen) << Shown();
-        EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
-        EXPECT_EQ(Bodies(), ConnectRequests() << KeyStatesRequest());
-        ExpectEnded();
-
-        if (c.readFirst) {
-            NextCase();
-            W().btnRead->click();
-            EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
-            EXPECT_EQ(W().mgdMainKeys->Cells(6, 4)->Text(), QStringLiteral("ОТКЛ"));
+        if (c.reconnect) {
+            Connect();
+            ASSERT_TRUE(W().Connection->IsOpen) << Shown();
+            EXPECT_EQ(Bodies(), ConnectRequests());
         }
+
         NextCase();
-        c.write();
+        c.use();
         EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
         EXPECT_EQ(Ui().ModalDialogs.size(), 1) << "the success window";
         EXPECT_EQ(OutputsOn(), allBut7);
@@ -684,59 +750,246 @@ TEST_F(WholeExchange, OutputsLeftOffAreForgottenOnAnotherPanel)
     }
 }
 
-// The same panel, untouched since the failure, still has every output left
-// off: the connect keeps them, a read shows them connected and the next
-// write switches them on. A connect whose key-state read fails ends as a
-// failed version read does, and the next connect judges again.
+// The same panel, untouched since the failure, still has the outputs left
+// off, also after a reconnect: a read asks it before the key tables, shows
+// them connected, and the next write switches them on. The question is a
+// step of the read's gauge of its own: from it on, the gauge stands as in
+// the same read with nothing remembered.
 TEST_F(WholeExchange, OutputsLeftOffStayWithThePanelTheyWereLeftOffOn)
 {
-    const QString connectFailed = QStringLiteral("Ошибка подключения. Связь с прибором не установлена.");
     ConnectEveryOutput();
-    NextCase();
-    WriteThatLeavesTheOutputsOff(false);
+    // The main keys page read; the steps still to come when each request
+    // goes out.
+    auto readMainKeys = [this] {
+        auto stepsLeft = std::make_shared<QList<int>>();
+        Panel.OnFrame = [stepsLeft](const QString &) {
+            *stepsLeft << frmProgress->cggProgress->MaxValue() - frmProgress->cggProgress->Progress();
+        };
+        ShowPage(2);
+        W().spdbtnReadTable->click();
+        EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
+        for (int r = 0; r < W().mgdMainKeys->RowCount(); ++r)
+            EXPECT_EQ(W().mgdMainKeys->Cells(6, r)->Text(), QStringLiteral("ПОДКЛ")) << r;
+        ExpectEnded();
+        return *stepsLeft;
+    };
+    for (const bool reconnect : {false, true}) {
+        SCOPED_TRACE(reconnect ? "reconnected" : "port kept open");
+        NextCase();
+        WriteThatLeavesTheOutputsOff(false);
+        if (reconnect) {
+            Disconnect();
+            Connect();
+            ASSERT_TRUE(W().Connection->IsOpen) << Shown();
+            EXPECT_EQ(Bodies(), ConnectRequests()) << "the connect judges nothing";
+        }
 
-    struct Failure
+        // The main keys page: the question right after the permissions.
+        NextCase();
+        const QList<int> judging = readMainKeys();
+        ASSERT_GE(Bodies().size(), 2);
+        EXPECT_EQ(Bodies()[1], KeyStatesRequest());
+        EXPECT_EQ(Bodies().count(KeyStatesRequest()), 1);
+
+        // The whole read: the question before the first key table.
+        NextCase();
+        W().btnRead->click();
+        EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
+        EXPECT_EQ(Connections(), QStringList(26, QStringLiteral("ПОДКЛ/0")));
+        const int question = IndexOfFirst([](const QString &b) { return b == KeyStatesRequest(); });
+        EXPECT_GT(question, IndexOfFirst(Table(tcSoftwareVersion, false)));
+        EXPECT_LT(question, IndexOfFirst(Table(tcKeyActiveTime, false)));
+        EXPECT_EQ(IndexOfLast([](const QString &b) { return b == KeyStatesRequest(); }), question);
+        ExpectEnded();
+
+        NextCase();
+        W().btnWrite->click();
+        EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
+        EXPECT_EQ(Ui().ModalDialogs.size(), 1) << "the success window";
+        EXPECT_EQ(OutputsOn(), AllKeys());
+        ExpectEnded();
+
+        // Nothing is remembered now: no question, and one step less.
+        NextCase();
+        const QList<int> plain = readMainKeys();
+        EXPECT_EQ(Bodies().count(KeyStatesRequest()), 0);
+        EXPECT_EQ(judging.mid(1), plain);
+    }
+}
+
+// The question about the outputs left off fails as any read of the key
+// states does: the exchange ends before anything is shown or written, and
+// the outputs stay remembered, so the next write switches them on.
+TEST_F(WholeExchange, AFailedQuestionKeepsTheOutputsLeftOff)
+{
+    ConnectEveryOutput();
+    WriteThatLeavesTheOutputsOff(false);
+    const QStringList shown = Connections();
+    auto isQuestion = [](const QString &b) { return b == KeyStatesRequest(); };
+    const QString readFailed = QStringLiteral("Ошибка чтения") + TableName(tcKeyState) + QLatin1Char('.');
+    const QString writeFailed = QStringLiteral("Ошибка записи") + TableName(tcKeyState) + QLatin1Char('.');
+    struct Case
     {
         const char *name;
-        FakePanel::TFault fault;
+        std::function<void()> exchange;
+        std::function<void(WholeExchange &)> arrange;
         QStringList messages;
     };
-    const Failure failures[] = {
-        {"error reply", FakePanel::TFault::Error(QStringLiteral("00E0")),
-         {QStringLiteral("Ошибка чтения."), connectFailed}},
-        {"a byte short", FakePanel::TFault::Reply(KeyStatesRequest() + QString(50, QLatin1Char('0'))), {connectFailed}},
+    const auto whole = [this] { W().btnRead->click(); };
+    const auto mainKeys = [this] {
+        ShowPage(2);
+        W().spdbtnReadTable->click();
     };
-    for (const Failure &f : failures) {
-        SCOPED_TRACE(f.name);
-        Disconnect();
-        Connect({FakePanel::TFault{}, FakePanel::TFault{}, FakePanel::TFault{}, f.fault});
-        EXPECT_EQ(Bodies(), ConnectRequests() << KeyStatesRequest());
-        EXPECT_EQ(Ui().Messages, f.messages);
-        EXPECT_FALSE(W().Connection->IsOpen);
-        EXPECT_EQ(W().sttxtConnection->text(), QStringLiteral("Отключено"));
-        EXPECT_TRUE(W().sttxtHardwareVersion->text().isEmpty());
+    const auto logFilter = [this] { WritePage(8); };
+    const auto shortReply = [isQuestion](WholeExchange &t) {
+        t.OnFirstFrame(isQuestion, [&t] {
+            t.Panel.Faults.push_front(FakePanel::TFault::Reply(KeyStatesRequest() + QString(50, QLatin1Char('0'))));
+        });
+    };
+    const auto error = [isQuestion](WholeExchange &t) { t.ErrorAt(isQuestion, "00E0"); };
+    const auto cancel = [isQuestion](WholeExchange &t) { t.CancelAt(isQuestion); };
+    const std::vector<Case> cases = {
+        {"whole read, error reply", whole, error, {"Ошибка чтения.", readFailed}},
+        {"whole read, a byte short", whole, shortReply, {readFailed}},
+        {"whole read, cancel", whole, cancel, {}},
+        {"main keys page read, a byte short", mainKeys, shortReply, {readFailed}},
+        {"main keys page read, cancel", mainKeys, cancel, {}},
+        {"log filter page write, error reply", logFilter, error, {"Ошибка чтения.", writeFailed}},
+        {"log filter page write, cancel", logFilter, cancel, {}},
+        {"whole write, a byte short", [this] { W().btnWrite->click(); }, shortReply, {writeFailed}},
+        {"whole read, no answer", whole,
+         [isQuestion](WholeExchange &t) {
+             t.OnFirstFrame(isQuestion, [&t] {
+                 t.Panel.Faults.insert(t.Panel.Faults.begin(), 3, FakePanel::TFault::Silent());
+             });
+         },
+         {"Превышен интервал ожидания ответа."}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NextCase();
+        c.arrange(*this);
+        c.exchange();
+        EXPECT_EQ(Ui().Messages, c.messages) << Shown();
+        EXPECT_TRUE(Ui().ModalDialogs.isEmpty());
+        EXPECT_TRUE(isQuestion(Bodies().last())) << "nothing after the question";
+        EXPECT_EQ(Connections(), shown);
+        EXPECT_EQ(OutputsOn(), QList<int>({1, 2, 3, 4}));
         ExpectEnded();
     }
 
-    // The key-state read is a step of its own on the progress window.
     NextCase();
-    int gauge = -1;
-    OnFirstFrame([](const QString &b) { return b == KeyStatesRequest(); },
-                 [&gauge] { gauge = frmProgress->cggProgress->PercentDone(); });
-    ClickConnect();
-    ASSERT_TRUE(W().Connection->IsOpen) << Shown();
+    WritePage(8);
     EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
-    EXPECT_EQ(Bodies(), ConnectRequests() << KeyStatesRequest());
-    EXPECT_GT(gauge, 0);
-    EXPECT_LT(gauge, 100);
+    EXPECT_EQ(Ui().ModalDialogs.size(), 1) << "the success window";
+    EXPECT_EQ(OutputsOn(), AllKeys());
+}
+
+// Only a command that went out and got no answer may have switched its
+// output on. A key-on the panel ignored (its read-back shows the command
+// before) or refused with an error reply left its output off: that output
+// tells the panel it was left off on from another one, or from one changed
+// since, also where an output after it got no answer.
+TEST_F(WholeExchange, AKeyOnThePanelAnsweredLeftItsOutputOff)
+{
+    ConnectEveryOutput();
+    const auto ignore = [](WholeExchange &t) {
+        t.PanelIgnoresKeyOn(5);
+        t.PanelIgnoresKeyOn(7);
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void(WholeExchange &)> fail;
+        // The note's start.
+        QString note;
+        // The panel on the line afterwards, changed from the one written.
+        std::function<void(WholeExchange &)> change;
+        QList<int> outputsOn;
+    };
+    const auto anotherPanel = [](WholeExchange &t) {
+        t.Panel.ClearTables();
+        t.FillPanel(t.Panel, false);
+        t.PanelOutputsOn(7);
+    };
+    QList<int> allBut7 = AllKeys();
+    allBut7.removeAll(7);
+    const std::vector<Case> cases = {
+        {"ignored, another panel that holds output 5 on and output 7 off", ignore,
+         KeysLeftOffNote + QStringLiteral(": Ключ 05, Ключ 07."), anotherPanel, allBut7},
+        {"refused, another panel that holds output 5 on and output 7 off",
+         [](WholeExchange &t) {
+             for (int key : {5, 7})
+                 t.OnFirstFrame([key](const QString &b) { return b == KeyOnBody(key); }, [&t] {
+                     t.Panel.Faults.insert(t.Panel.Faults.begin(),
+                                           {FakePanel::TFault::Silent(), FakePanel::TFault::Error(QStringLiteral("00E1"))});
+                 });
+         },
+         KeysLeftOffNote + QStringLiteral(": Ключ 05, Ключ 07."), anotherPanel, allBut7},
+        {"ignored, the same panel", ignore, KeysLeftOffNote + QStringLiteral(": Ключ 05, Ключ 07."),
+         [](WholeExchange &) {}, AllKeys()},
+        {"ignored, then the line fails at key 9; output 5 switched on since",
+         [ignore](WholeExchange &t) {
+             ignore(t);
+             t.LineFailsAtKeyOnReadBack(9, FakePanel::TFault::BadChecksum());
+         },
+         KeysLeftOffNote + QStringLiteral(": Ключ 05, Ключ 07, Ключ 09, Ключ 10,"),
+         [](WholeExchange &t) { t.Panel.SetRecord(tcKeyState, 5, Bytes(1, 0)); }, {1, 2, 3, 4, 5, 6, 8, 9}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Disconnect();
+        Panel.ClearTables();
+        FillPanel(Panel, false);
+        PanelOutputsOn();
+        Connect();
+        ASSERT_TRUE(W().Connection->IsOpen) << Shown();
+
+        NextCase();
+        c.fail(*this);
+        W().btnWrite->click();
+        ASSERT_FALSE(Ui().Messages.isEmpty());
+        EXPECT_TRUE(Ui().Messages.last().contains(c.note)) << Shown();
+        EXPECT_FALSE(Panel.OutputConnected(5));
+        EXPECT_FALSE(Panel.OutputConnected(7));
+
+        Disconnect();
+        c.change(*this);
+        Connect();
+        ASSERT_TRUE(W().Connection->IsOpen) << Shown();
+        NextCase();
+        WritePage(8);
+        EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
+        EXPECT_EQ(Ui().ModalDialogs.size(), 1) << "the success window";
+        EXPECT_EQ(OutputsOn(), c.outputsOn);
+        ExpectEnded();
+    }
+}
+
+// Two failures in a row on the same panel: a write leaves outputs off, and
+// the next one's keys-off goes out on a line that dies before it reaches the
+// panel. The outputs that keys-off was to switch off may still be on; they
+// do not make the same, untouched panel look like another one, and the
+// outputs off since the first failure come on with the next write.
+TEST_F(WholeExchange, AKeysOffWithoutAnAnswerLeavesItsOutputsMaybeOn)
+{
+    ConnectEveryOutput();
+    WriteThatLeavesTheOutputsOff(false);
 
     NextCase();
-    W().btnRead->click();
-    EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
-    EXPECT_EQ(Connections(), QStringList(26, QStringLiteral("ПОДКЛ/0")));
-
-    NextCase();
+    OnFirstFrame(KeysOffFrame, [this] { Panel.Default = FakePanel::TFault::Silent(); });
     W().btnWrite->click();
+    EXPECT_EQ(Ui().Messages, QStringList({QStringLiteral("Превышен интервал ожидания ответа."), KeysLeftOffNote + QStringLiteral(".")}))
+        << Shown();
+    EXPECT_EQ(OutputsOn(), QList<int>({1, 2, 3, 4})) << "the keys-off never reached the panel";
+    ExpectEnded();
+
+    Panel.Default = FakePanel::TFault{};
+    Disconnect();
+    Connect();
+    ASSERT_TRUE(W().Connection->IsOpen) << Shown();
+    NextCase();
+    WritePage(8);
     EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
     EXPECT_EQ(Ui().ModalDialogs.size(), 1) << "the success window";
     EXPECT_EQ(OutputsOn(), AllKeys());
@@ -1134,12 +1387,7 @@ TEST_F(WholeExchange, ARefusedKeyOnLeavesTheOtherKeysOn)
          [otherCommand](WholeExchange &t) { t.OnKeyOnReadBacks(12, {otherCommand, otherCommand, otherCommand}); },
          {QStringLiteral("Ошибка записи: Блок команд.\n") + note + QStringLiteral("\"ППИ\"")}, 0},
         {"the panel ignores key 3's command three times",
-         [](WholeExchange &t) {
-             t.OnFirstFrame([](const QString &b) { return b == KeyOnBody(3); }, [&t] {
-                 const FakePanel::TFault ignored = FakePanel::TFault::Silent();
-                 t.Panel.Faults.insert(t.Panel.Faults.begin(), {ignored, {}, ignored, {}, ignored});
-             });
-         },
+         [](WholeExchange &t) { t.PanelIgnoresKeyOn(3); },
          {QStringLiteral("Ошибка записи: Блок команд.\n") + note + QStringLiteral("Ключ 03.")}, 3},
         {"error reply while the outputs come on after a cancel",
          [](WholeExchange &t) {

@@ -30,6 +30,15 @@ TEST(Frame, CheckSum)
     EXPECT_EQ(TConnection::Frame("00zz"), ":00zzFFFFFFFF;");
 }
 
+TEST(Frame, WriteFrames)
+{
+    // A body, with or without its checksum, and the whole frame.
+    for (const QString write : {"000106010104011A", "000106010104011A28", ":000106010104011A28;"})
+        EXPECT_TRUE(TConnection::IsWriteFrame(write)) << write.toStdString();
+    for (const QString other : {"0000080001", ":000008000109;", "0000", ":00", ""})
+        EXPECT_FALSE(TConnection::IsWriteFrame(other)) << other.toStdString();
+}
+
 // ---- The capture's cutting rules -------------------------------------------
 
 class CaptureRules : public ::testing::Test
