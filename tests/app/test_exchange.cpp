@@ -966,34 +966,73 @@ TEST_F(WholeExchange, AKeyOnThePanelAnsweredLeftItsOutputOff)
     }
 }
 
-// Two failures in a row on the same panel: a write leaves outputs off, and
-// the next one's keys-off goes out on a line that dies before it reaches the
-// panel. The outputs that keys-off was to switch off may still be on; they
-// do not make the same, untouched panel look like another one, and the
-// outputs off since the first failure come on with the next write.
+// A keys-off that went out and got no answer may not have switched its
+// outputs off: they count as maybe on. Two failures in a row on the same
+// panel: the outputs the second keys-off was to switch off, still on as it
+// never reached the panel, do not make the same, untouched panel look like
+// another one, and the outputs off since the first failure come on with the
+// next write. Where every output is maybe on, one reported on tells
+// nothing: another panel is taken as it is.
 TEST_F(WholeExchange, AKeysOffWithoutAnAnswerLeavesItsOutputsMaybeOn)
 {
     ConnectEveryOutput();
-    WriteThatLeavesTheOutputsOff(false);
+    QList<int> allBut7 = AllKeys();
+    allBut7.removeAll(7);
+    struct Case
+    {
+        const char *name;
+        // A write that leaves outputs off comes first.
+        bool failedBefore;
+        // The line from the keys-off on.
+        FakePanel::TFault line;
+        QString lineMessage;
+        QList<int> outputsOnAfterTheFailure;
+        // Another panel, that holds output 7 off, is connected afterwards.
+        bool anotherPanel;
+        QList<int> outputsOn;
+    };
+    const Case cases[] = {
+        {"the line dies after an earlier failure, the same panel", true, FakePanel::TFault::Silent(),
+         QStringLiteral("Превышен интервал ожидания ответа."), {1, 2, 3, 4}, false, AllKeys()},
+        {"damaged answers, another panel", false, FakePanel::TFault::BadChecksum(),
+         QStringLiteral("Регулярные ошибки связи."), {1}, true, allBut7},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Disconnect();
+        Panel.ClearTables();
+        FillPanel(Panel, false);
+        PanelOutputsOn();
+        Connect();
+        ASSERT_TRUE(W().Connection->IsOpen) << Shown();
+        if (c.failedBefore) {
+            NextCase();
+            WriteThatLeavesTheOutputsOff(false);
+        }
 
-    NextCase();
-    OnFirstFrame(KeysOffFrame, [this] { Panel.Default = FakePanel::TFault::Silent(); });
-    W().btnWrite->click();
-    EXPECT_EQ(Ui().Messages, QStringList({QStringLiteral("Превышен интервал ожидания ответа."), KeysLeftOffNote + QStringLiteral(".")}))
-        << Shown();
-    EXPECT_EQ(OutputsOn(), QList<int>({1, 2, 3, 4})) << "the keys-off never reached the panel";
-    ExpectEnded();
+        NextCase();
+        OnFirstFrame(KeysOffFrame, [this, line = c.line] { Panel.Default = line; });
+        W().btnWrite->click();
+        EXPECT_EQ(Ui().Messages, QStringList({c.lineMessage, KeysLeftOffNote + QStringLiteral(".")})) << Shown();
+        EXPECT_EQ(OutputsOn(), c.outputsOnAfterTheFailure);
+        ExpectEnded();
 
-    Panel.Default = FakePanel::TFault{};
-    Disconnect();
-    Connect();
-    ASSERT_TRUE(W().Connection->IsOpen) << Shown();
-    NextCase();
-    WritePage(8);
-    EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
-    EXPECT_EQ(Ui().ModalDialogs.size(), 1) << "the success window";
-    EXPECT_EQ(OutputsOn(), AllKeys());
-    ExpectEnded();
+        Panel.Default = FakePanel::TFault{};
+        Disconnect();
+        if (c.anotherPanel) {
+            Panel.ClearTables();
+            FillPanel(Panel, false);
+            PanelOutputsOn(7);
+        }
+        Connect();
+        ASSERT_TRUE(W().Connection->IsOpen) << Shown();
+        NextCase();
+        WritePage(8);
+        EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
+        EXPECT_EQ(Ui().ModalDialogs.size(), 1) << "the success window";
+        EXPECT_EQ(OutputsOn(), c.outputsOn);
+        ExpectEnded();
+    }
 }
 
 // A line that dies while the key tables are written: the request's three
