@@ -187,6 +187,31 @@ public:
         for (int k = 1; k <= 26; ++k)
             Panel.SetRecord(tcKeyState, k, Bytes(1, k == offByInstaller ? 0x08 : 0x00));
     }
+    // Another panel on the line, with the whole configuration and every
+    // output connected but `offByInstaller`'s.
+    void AnotherPanel(int offByInstaller = 0)
+    {
+        Panel.ClearTables();
+        FillPanel(Panel, false);
+        PanelOutputsOn(offByInstaller);
+    }
+    // Connected anew, with the connect button, to another panel whose
+    // outputs are all on.
+    void ReconnectToAnotherPanel()
+    {
+        Disconnect();
+        AnotherPanel();
+        Connect();
+        ASSERT_TRUE(W().Connection->IsOpen) << Shown();
+    }
+    // A write that ended in the success window with these outputs on.
+    void ExpectWriteSucceeded(const QList<int> &outputsOn)
+    {
+        EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
+        EXPECT_EQ(Ui().ModalDialogs.size(), 1) << "the success window";
+        EXPECT_EQ(OutputsOn(), outputsOn);
+        ExpectEnded();
+    }
     // The requests of a connect: permissions and the two versions.
     static QStringList ConnectRequests()
     {
@@ -692,9 +717,9 @@ TEST_F(WholeExchange, OutputsLeftOffAreForgottenOnAnotherPanel)
         bool reconnect;
         std::function<void()> use;
     };
-    // A read leaves output 7 "ОТКЛ" in the window, which a failed whole
-    // write after it would not remember: the read cases end with a write
-    // that carries no connections.
+    // The read cases come last: a read leaves output 7 "ОТКЛ" in the window,
+    // and the failed write of a case after it would not leave that output
+    // off, so that case would pass without any judging.
     std::vector<Case> cases = {
         {"log filter page", false, [this] { WritePage(8); }},
         {"all formulas", true, [this] { W().spdbtnWriteFormulas->click(); }},
@@ -722,19 +747,14 @@ TEST_F(WholeExchange, OutputsLeftOffAreForgottenOnAnotherPanel)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         // The first panel, every output connected.
-        Disconnect();
-        PanelOutputsOn();
-        Connect();
-        ASSERT_TRUE(W().Connection->IsOpen) << Shown();
+        ReconnectToAnotherPanel();
         NextCase();
         WriteThatLeavesTheOutputsOff(false);
 
         // Another panel, all its outputs on but output 7.
         if (c.reconnect)
             Disconnect();
-        Panel.ClearTables();
-        FillPanel(Panel, false);
-        PanelOutputsOn(7);
+        AnotherPanel(7);
         if (c.reconnect) {
             Connect();
             ASSERT_TRUE(W().Connection->IsOpen) << Shown();
@@ -743,10 +763,7 @@ TEST_F(WholeExchange, OutputsLeftOffAreForgottenOnAnotherPanel)
 
         NextCase();
         c.use();
-        EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
-        EXPECT_EQ(Ui().ModalDialogs.size(), 1) << "the success window";
-        EXPECT_EQ(OutputsOn(), allBut7);
-        ExpectEnded();
+        ExpectWriteSucceeded(allBut7);
     }
 }
 
@@ -804,10 +821,7 @@ TEST_F(WholeExchange, OutputsLeftOffStayWithThePanelTheyWereLeftOffOn)
 
         NextCase();
         W().btnWrite->click();
-        EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
-        EXPECT_EQ(Ui().ModalDialogs.size(), 1) << "the success window";
-        EXPECT_EQ(OutputsOn(), AllKeys());
-        ExpectEnded();
+        ExpectWriteSucceeded(AllKeys());
 
         // Nothing is remembered now: no question, and one step less.
         NextCase();
@@ -880,9 +894,7 @@ TEST_F(WholeExchange, AFailedQuestionKeepsTheOutputsLeftOff)
 
     NextCase();
     WritePage(8);
-    EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
-    EXPECT_EQ(Ui().ModalDialogs.size(), 1) << "the success window";
-    EXPECT_EQ(OutputsOn(), AllKeys());
+    ExpectWriteSucceeded(AllKeys());
 }
 
 // Only a command that went out and got no answer may have switched its
@@ -907,11 +919,7 @@ TEST_F(WholeExchange, AKeyOnThePanelAnsweredLeftItsOutputOff)
         std::function<void(WholeExchange &)> change;
         QList<int> outputsOn;
     };
-    const auto anotherPanel = [](WholeExchange &t) {
-        t.Panel.ClearTables();
-        t.FillPanel(t.Panel, false);
-        t.PanelOutputsOn(7);
-    };
+    const auto anotherPanel = [](WholeExchange &t) { t.AnotherPanel(7); };
     QList<int> allBut7 = AllKeys();
     allBut7.removeAll(7);
     const std::vector<Case> cases = {
@@ -938,12 +946,7 @@ TEST_F(WholeExchange, AKeyOnThePanelAnsweredLeftItsOutputOff)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Disconnect();
-        Panel.ClearTables();
-        FillPanel(Panel, false);
-        PanelOutputsOn();
-        Connect();
-        ASSERT_TRUE(W().Connection->IsOpen) << Shown();
+        ReconnectToAnotherPanel();
 
         NextCase();
         c.fail(*this);
@@ -959,10 +962,7 @@ TEST_F(WholeExchange, AKeyOnThePanelAnsweredLeftItsOutputOff)
         ASSERT_TRUE(W().Connection->IsOpen) << Shown();
         NextCase();
         WritePage(8);
-        EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
-        EXPECT_EQ(Ui().ModalDialogs.size(), 1) << "the success window";
-        EXPECT_EQ(OutputsOn(), c.outputsOn);
-        ExpectEnded();
+        ExpectWriteSucceeded(c.outputsOn);
     }
 }
 
@@ -999,12 +999,7 @@ TEST_F(WholeExchange, AKeysOffWithoutAnAnswerLeavesItsOutputsMaybeOn)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Disconnect();
-        Panel.ClearTables();
-        FillPanel(Panel, false);
-        PanelOutputsOn();
-        Connect();
-        ASSERT_TRUE(W().Connection->IsOpen) << Shown();
+        ReconnectToAnotherPanel();
         if (c.failedBefore) {
             NextCase();
             WriteThatLeavesTheOutputsOff(false);
@@ -1019,19 +1014,13 @@ TEST_F(WholeExchange, AKeysOffWithoutAnAnswerLeavesItsOutputsMaybeOn)
 
         Panel.Default = FakePanel::TFault{};
         Disconnect();
-        if (c.anotherPanel) {
-            Panel.ClearTables();
-            FillPanel(Panel, false);
-            PanelOutputsOn(7);
-        }
+        if (c.anotherPanel)
+            AnotherPanel(7);
         Connect();
         ASSERT_TRUE(W().Connection->IsOpen) << Shown();
         NextCase();
         WritePage(8);
-        EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
-        EXPECT_EQ(Ui().ModalDialogs.size(), 1) << "the success window";
-        EXPECT_EQ(OutputsOn(), c.outputsOn);
-        ExpectEnded();
+        ExpectWriteSucceeded(c.outputsOn);
     }
 }
 
