@@ -367,10 +367,13 @@ QString TExchangeSession::KeysLeftOffText() const
     // Every key that was to come on stays off: the note alone says it.
     if (FKeysStillOff == FKeysToSwitchOn)
         return KeysLeftOffNote;
+    // The message box wraps the list between titles, never inside one
+    // ("Ключ" at the end of a line, "07" at the start of the next): the
+    // spaces within a title do not break.
     QStringList names;
     for (int i = 0; i < KeyCount; ++i)
         if (FKeysStillOff[i])
-            names << KeyTitle(W, i);
+            names << KeyTitle(W, i).replace(QLatin1Char(' '), QChar::Nbsp);
     return KeysLeftOffNote + QStringLiteral(": ") + names.join(QStringLiteral(", "));
 }
 
