@@ -437,10 +437,13 @@ QString TExchangeSession::KeysLeftOffText() const
     const TKeySet unconfirmed = FUnconfirmed.All();
     if (unconfirmed == FKeysToSwitchOn)
         return KeysLeftOffNote;
+    // The message box wraps the list between titles, never inside one
+    // ("Ключ" at the end of a line, "07" at the start of the next): the
+    // spaces within a title do not break.
     QStringList names;
     for (int i = 0; i < KeyCount; ++i)
         if (unconfirmed[i])
-            names << KeyTitle(W, i);
+            names << KeyTitle(W, i).replace(QLatin1Char(' '), QChar::Nbsp);
     return KeysLeftOffNote + QStringLiteral(": ") + names.join(QStringLiteral(", "));
 }
 

@@ -15,6 +15,7 @@
 #include "link/untConnection.h"
 #include "link/untReplyCapture.h"
 #include "platform/Application.h"
+#include "platform/LogMemo.h"
 #include "platform/GuardedApplication.h"
 #include "platform/VaComm.h"
 
@@ -101,7 +102,7 @@ void TfrmMain::btnSendClick(QObject *)
         throw;   // the port's own error, through the exception display
     }
     if (memOut)
-        memOut->appendPlainText(frame);
+        platform::AppendLogLine(memOut, frame);
 
     if (!link.Waiting)
         return;

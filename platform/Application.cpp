@@ -87,8 +87,12 @@ void TApplication::ShowMessageText(const QString &message)
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         return;
     }
-    QMessageBox box(QMessageBox::Critical, Title, text, QMessageBox::Ok, AlertTarget());
-    box.exec();
+    ErrorBox(text)->exec();
+}
+
+std::unique_ptr<QMessageBox> TApplication::ErrorBox(const QString &text) const
+{
+    return std::make_unique<QMessageBox>(QMessageBox::Critical, Title, text, QMessageBox::Ok, AlertTarget());
 }
 
 void TApplication::ShowException(const Exception &e)

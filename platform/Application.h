@@ -5,8 +5,10 @@
 
 #include <QString>
 #include <exception>
+#include <memory>
 #include <utility>
 
+class QMessageBox;
 class QWidget;
 
 namespace platform {
@@ -32,6 +34,9 @@ public:
     // flash and the box go to the hooks instead.
     void ShowException(const Exception &e);
     void ShowMessageText(const QString &message);
+    // The box that the display runs modally for a text as displayed, not
+    // yet shown.
+    std::unique_ptr<QMessageBox> ErrorBox(const QString &text) const;
 
     // Show whatever exception is being handled (call inside a catch block):
     // a class-library exception with its message, anything else with an

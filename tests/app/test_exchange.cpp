@@ -5,14 +5,19 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
 #include <deque>
 
 #include "app/untMainExchange.h"
 #include "formulas/untFGridsData.h"
+#include "platform/Application.h"
 #include "platform/SysUtils.h"
 #include "platform/Tag.h"
 #include "tables/untDGridsData.h"
@@ -143,7 +148,10 @@ public:
         EXPECT_EQ(Ui().Messages[0], timeOut ? QStringLiteral("Превышен интервал ожидания ответа.")
                                              : QStringLiteral("Регулярные ошибки связи."));
         // Key 4's command reached the panel, but its read-back did not come.
-        EXPECT_TRUE(Ui().Messages[1].startsWith(KeysLeftOffNote + QStringLiteral(": Ключ 04, Ключ 05,"))) << Shown();
+        // (The note joins the words of each key's title with no-break
+        // spaces.)
+        EXPECT_TRUE(Ui().Messages[1].startsWith(KeysLeftOffNote + QStringLiteral(": Ключ\u00A004, Ключ\u00A005,")))
+            << Shown();
         EXPECT_EQ(OutputsOn(), QList<int>({1, 2, 3, 4}));
         ExpectEnded();
     }
@@ -924,7 +932,7 @@ TEST_F(WholeExchange, AKeyOnThePanelAnsweredLeftItsOutputOff)
     allBut7.removeAll(7);
     const std::vector<Case> cases = {
         {"ignored, another panel that holds output 5 on and output 7 off", ignore,
-         KeysLeftOffNote + QStringLiteral(": Ключ 05, Ключ 07."), anotherPanel, allBut7},
+         KeysLeftOffNote + QStringLiteral(": Ключ\u00A005, Ключ\u00A007."), anotherPanel, allBut7},
         {"refused, another panel that holds output 5 on and output 7 off",
          [](WholeExchange &t) {
              for (int key : {5, 7})
@@ -933,15 +941,15 @@ TEST_F(WholeExchange, AKeyOnThePanelAnsweredLeftItsOutputOff)
                                            {FakePanel::TFault::Silent(), FakePanel::TFault::Error(QStringLiteral("00E1"))});
                  });
          },
-         KeysLeftOffNote + QStringLiteral(": Ключ 05, Ключ 07."), anotherPanel, allBut7},
-        {"ignored, the same panel", ignore, KeysLeftOffNote + QStringLiteral(": Ключ 05, Ключ 07."),
+         KeysLeftOffNote + QStringLiteral(": Ключ\u00A005, Ключ\u00A007."), anotherPanel, allBut7},
+        {"ignored, the same panel", ignore, KeysLeftOffNote + QStringLiteral(": Ключ\u00A005, Ключ\u00A007."),
          [](WholeExchange &) {}, AllKeys()},
         {"ignored, then the line fails at key 9; output 5 switched on since",
          [ignore](WholeExchange &t) {
              ignore(t);
              t.LineFailsAtKeyOnReadBack(9, FakePanel::TFault::BadChecksum());
          },
-         KeysLeftOffNote + QStringLiteral(": Ключ 05, Ключ 07, Ключ 09, Ключ 10,"),
+         KeysLeftOffNote + QStringLiteral(": Ключ\u00A005, Ключ\u00A007, Ключ\u00A009, Ключ\u00A010,"),
          [](WholeExchange &t) { t.Panel.SetRecord(tcKeyState, 5, Bytes(1, 0)); }, {1, 2, 3, 4, 5, 6, 8, 9}},
     };
     for (const Case &c : cases) {
@@ -1410,19 +1418,19 @@ TEST_F(WholeExchange, ARefusedKeyOnLeavesTheOtherKeysOn)
     const std::vector<Case> cases = {
         {"error reply to key 3's read-back",
          [](WholeExchange &t) { t.OnKeyOnReadBacks(3, {FakePanel::TFault::Error(QStringLiteral("00E1"))}); },
-         {QStringLiteral("Ошибка записи: Блок команд.\n") + note + QStringLiteral("Ключ 03.")}, 0},
+         {QStringLiteral("Ошибка записи: Блок команд.\n") + note + QStringLiteral("Ключ\u00A003.")}, 0},
         {"another command read back three times for key 12",
          [otherCommand](WholeExchange &t) { t.OnKeyOnReadBacks(12, {otherCommand, otherCommand, otherCommand}); },
          {QStringLiteral("Ошибка записи: Блок команд.\n") + note + QStringLiteral("\"ППИ\"")}, 0},
         {"the panel ignores key 3's command three times",
          [](WholeExchange &t) { t.PanelIgnoresKeyOn(3); },
-         {QStringLiteral("Ошибка записи: Блок команд.\n") + note + QStringLiteral("Ключ 03.")}, 3},
+         {QStringLiteral("Ошибка записи: Блок команд.\n") + note + QStringLiteral("Ключ\u00A003.")}, 3},
         {"error reply while the outputs come on after a cancel",
          [](WholeExchange &t) {
              t.CancelAt([](const QString &b) { return b == "000017010C"; });
              t.OnKeyOnReadBacks(3, {FakePanel::TFault::Error(QStringLiteral("00E1"))});
          },
-         {note + QStringLiteral("Ключ 03.")}, 0},
+         {note + QStringLiteral("Ключ\u00A003.")}, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1453,10 +1461,64 @@ TEST_F(WholeExchange, ATimeOutEndsTheKeyOnPassAtOnce)
     W().btnWrite->click();
     EXPECT_EQ(KeyOnCommands(), QList<int>({1, 2, 3}));
     ASSERT_EQ(Ui().Messages.size(), 1) << Shown();
-    EXPECT_TRUE(Ui().Messages.first().startsWith(KeysLeftOffNote + QStringLiteral(": Ключ 03, Ключ 04, Ключ 06,")))
+    EXPECT_TRUE(Ui().Messages.first().startsWith(KeysLeftOffNote + QStringLiteral(": Ключ\u00A003, Ключ\u00A004, Ключ\u00A006,")))
         << Shown();
-    EXPECT_TRUE(Ui().Messages.first().endsWith(QStringLiteral("Логический ключ 12."))) << Shown();
+    EXPECT_TRUE(Ui().Messages.first().endsWith(QStringLiteral("Логический\u00A0ключ\u00A012."))) << Shown();
     ExpectEnded();
+}
+
+// The note on the outputs left off breaks its lines between the keys'
+// titles, never inside one ("Ключ" at the end of a line and "07" at the
+// start of the next), laid out as the error box lays it out at its width.
+TEST_F(WholeExchange, TheOutputsLeftOffKeepEachTitleWholeInTheErrorBox)
+{
+    ConnectEveryOutput();
+    WriteThatLeavesTheOutputsOff(false);
+    ASSERT_FALSE(Ui().Messages.isEmpty());
+    const std::unique_ptr<QMessageBox> box = platform::TApplication::Instance().ErrorBox(Ui().Messages.last());
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    const QLabel *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(label->wordWrap()) << "the note is long enough to be wrapped";
+
+    // The label lays its plain text out at the width left by its margin and
+    // indent, breaking lines as a document that wraps at word boundaries.
+    QRect area = label->contentsRect().marginsRemoved(QMargins(label->margin(), label->margin(), label->margin(),
+                                                               label->margin()));
+    if (label->indent() > 0)
+        area.setLeft(area.left() + label->indent());
+    QTextDocument document;
+    document.setDefaultFont(label->font());
+    document.setDocumentMargin(0);
+    QTextOption option(label->alignment());
+    option.setWrapMode(QTextOption::WordWrap);
+    document.setDefaultTextOption(option);
+    document.setPlainText(label->text());
+    document.setTextWidth(area.width());
+    (void)document.size();
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            const QTextLine line = block.layout()->lineAt(i);
+            // Compared by their words, whatever space joins them.
+            lines << block.text().mid(line.textStart(), line.textLength()).replace(QChar::Nbsp, QLatin1Char(' '));
+        }
+    ASSERT_GE(lines.size(), 3) << area.width();
+
+    const QString shown = QString(label->text()).replace(QChar::Nbsp, QLatin1Char(' '));
+    int named = 0;
+    for (TMultiGrid *grid : {W().mgdMainKeys, W().mgdLogicKeys, W().mgdSpecialKeys})
+        for (int r = 0; r < grid->RowCount(); ++r) {
+            const QString title = grid->Cells(0, r)->Text();
+            qsizetype whole = 0;
+            for (const QString &line : lines)
+                whole += line.count(title);
+            named += shown.count(title) > 0;
+            EXPECT_EQ(whole, shown.count(title)) << title.toStdString() << " split in:\n"
+                                                  << lines.join(QLatin1Char('\n')).toStdString();
+        }
+    EXPECT_GT(named, 20);
 }
 
 // A line that fails in the key-on pass ends the pass once: one message for
@@ -1504,7 +1566,7 @@ TEST_F(WholeExchange, ALineThatFailsInTheKeyOnPassEndsItOnce)
         const QString lineMessage = c.lineMessage.isEmpty() ? portGone : c.lineMessage;
         ASSERT_EQ(Ui().Messages.size(), 2) << Shown();
         EXPECT_EQ(Ui().Messages[0], lineMessage);
-        EXPECT_TRUE(Ui().Messages[1].startsWith(KeysLeftOffNote + QStringLiteral(": Ключ 03, Ключ 04, Ключ 06,")))
+        EXPECT_TRUE(Ui().Messages[1].startsWith(KeysLeftOffNote + QStringLiteral(": Ключ\u00A003, Ключ\u00A004, Ключ\u00A006,")))
             << Shown();
         EXPECT_TRUE(Ui().ModalDialogs.isEmpty());
         EXPECT_EQ(KeyOnCommands(), QList<int>({1, 2, 3}));

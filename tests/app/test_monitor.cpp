@@ -3,10 +3,14 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -269,6 +273,68 @@ TEST_F(Monitor, CyclesRepeatUntilStoppedAndStartAgain)
     EXPECT_EQ(Panel.Frames.mid(sent, 6), CycleFrames);
     W().btn_Mon_StartStop->click();
     ExpectStopped();
+    EXPECT_TRUE(Ui().Messages.isEmpty());
+}
+
+// The terminal page opened after the monitor has run shows the start of the
+// incoming frames, whose lines are wider than the list, as the outgoing list
+// shows its own: nothing is scrolled sideways. Frames that arrive while the
+// page is in sight leave the list where the user has scrolled it.
+TEST_F(Monitor, TheTerminalShowsTheStartOfTheFramesItLoggedMeanwhile)
+{
+    if (ZULEN_TEST_CONFIGURATOR)
+        GTEST_SKIP() << "the configurator edition has no terminal";
+    // More frames than the lists have room for.
+    W().btn_Mon_StartStop->click();
+    ASSERT_TRUE(WaitForCycle(48, 20000));
+    W().btn_Mon_StartStop->click();
+    ExpectStopped();
+    QTabBar *tabs = W().pclMain->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(W().pclMain->indexOf(W().tabshtTerminal)).center());
+    ASSERT_EQ(W().pclMain->currentWidget(), W().tabshtTerminal);
+    QCoreApplication::processEvents();
+
+    for (QPlainTextEdit *memo : {W().memIn, W().memOut}) {
+        SCOPED_TRACE(memo->objectName().toStdString());
+        ASSERT_GE(memo->blockCount(), 48);
+        EXPECT_EQ(memo->horizontalScrollBar()->value(), memo->horizontalScrollBar()->minimum());
+        // The newest frame is in sight from its first character on.
+        const QTextBlock last = memo->document()->lastBlock();
+        ASSERT_TRUE(last.text().startsWith(QLatin1Char(':')));
+        const QRect start = memo->cursorRect(QTextCursor(last));
+        EXPECT_TRUE(memo->viewport()->rect().contains(start.center())) << start.x() << "," << start.y();
+    }
+    // The incoming frames are the wider: a list that followed the end of a
+    // line would have had to scroll.
+    const QFontMetrics metrics(W().memIn->font());
+    EXPECT_GT(metrics.horizontalAdvance(W().memIn->document()->lastBlock().text()), W().memIn->viewport()->width());
+
+    // The key states read from the terminal: the reply comes into sight at
+    // the bottom, from its start.
+    QScrollBar *across = W().memIn->horizontalScrollBar();
+    QScrollBar *down = W().memIn->verticalScrollBar();
+    ASSERT_GT(down->maximum(), 0);
+    // Connecting enables the send button.
+    W().btnSend->setEnabled(true);
+    const auto send = [this] {
+        const qsizetype lines = W().memIn->blockCount();
+        W().edtSend->setText(QStringLiteral("0031011A"));
+        W().btnSend->click();
+        ASSERT_EQ(W().memIn->blockCount(), lines + 1);
+    };
+    send();
+    EXPECT_EQ(down->value(), down->maximum());
+    EXPECT_EQ(across->value(), 0);
+    // Scrolled up and sideways by the user, the list stays so.
+    down->triggerAction(QAbstractSlider::SliderPageStepSub);
+    across->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    const int up = down->value();
+    const int aside = across->value();
+    ASSERT_LT(up, down->maximum());
+    ASSERT_GT(aside, 0);
+    send();
+    EXPECT_EQ(down->value(), up);
+    EXPECT_EQ(across->value(), aside);
     EXPECT_TRUE(Ui().Messages.isEmpty());
 }
 
