@@ -45,8 +45,9 @@ class TVaComm;
 // panel it wrote to. The two sets do not overlap.
 struct TKeysLeftOff
 {
-    // Those the panel holds off: it took the keys-off, and refused their
-    // key-on or has reported them off since.
+    // Those the panel holds off: it took the keys-off and has not taken
+    // their key-on (refused, or never sent), or it has reported them off
+    // since.
     TKeySet Off;
     // Those whose last command went out and got no answer: a key-on that
     // may have switched the output on, or a keys-off that may not have
