@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QString>
 
+#include "platform/LogMemo.h"
 #include "platform/SpeedButton.h"
 
 namespace form {
@@ -52,6 +53,7 @@ inline QPlainTextEdit *MakeLog(QWidget *parent, const char *name, int x, int y, 
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    platform::FollowNewestLineStart(memo);
     return memo;
 }
 

@@ -15,7 +15,6 @@
 #include "link/untConnection.h"
 #include "link/untReplyCapture.h"
 #include "platform/Application.h"
-#include "platform/LogMemo.h"
 #include "platform/GuardedApplication.h"
 #include "platform/VaComm.h"
 
@@ -102,7 +101,7 @@ void TfrmMain::btnSendClick(QObject *)
         throw;   // the port's own error, through the exception display
     }
     if (memOut)
-        platform::AppendLogLine(memOut, frame);
+        memOut->appendPlainText(frame);
 
     if (!link.Waiting)
         return;

@@ -1,9 +1,9 @@
 #include "link/untConnection.h"
 
+#include <QPlainTextEdit>
 #include <algorithm>
 
 #include "platform/Application.h"
-#include "platform/LogMemo.h"
 #include "platform/SysUtils.h"
 #include "platform/VaComm.h"
 
@@ -131,7 +131,7 @@ bool TConnection::WriteFrame(const QString &frame, const QString &failure)
         return false;
     }
     if (OutMemo)
-        platform::AppendLogLine(OutMemo, frame);
+        OutMemo->appendPlainText(frame);
     return true;
 }
 

@@ -1,8 +1,9 @@
 #include "link/untReplyCapture.h"
 
+#include <QPlainTextEdit>
+
 #include "link/untConnection.h"
 #include "platform/Application.h"
-#include "platform/LogMemo.h"
 #include "platform/SysUtils.h"
 #include "platform/VaComm.h"
 
@@ -83,7 +84,7 @@ void CaptureReply(TConnection &link, const QString &data, QPlainTextEdit *inMemo
         break;
     case TReplyKind::Reply:
         if (inMemo)
-            platform::AppendLogLine(inMemo, QLatin1Char(':') + frame.Text + QLatin1Char(';'));
+            inMemo->appendPlainText(QLatin1Char(':') + frame.Text + QLatin1Char(';'));
         break;
     }
 }

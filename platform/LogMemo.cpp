@@ -1,5 +1,6 @@
 #include "platform/LogMemo.h"
 
+#include <QEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -7,22 +8,57 @@
 
 namespace platform {
 
-void AppendLogLine(QPlainTextEdit *log, const QString &line)
+namespace {
+
+// Watches the log for its show event, which reaches the filter before the
+// memo's own handler brings the caret into sight.
+class TNewestLineStart : public QObject
 {
-    const QTextCursor caret = log->textCursor();
-    const bool follows = !caret.hasSelection() && caret.block() == log->document()->lastBlock();
-    // Scrolled to the new line when the user was at the bottom, left where
-    // it was otherwise.
-    log->appendPlainText(line);
-    if (!follows)
-        return;
-    // Placing the caret brings it into sight at once; the view is the
-    // append's.
-    const int across = log->horizontalScrollBar()->value();
-    const int down = log->verticalScrollBar()->value();
-    log->setTextCursor(QTextCursor(log->document()->lastBlock()));
-    log->horizontalScrollBar()->setValue(across);
-    log->verticalScrollBar()->setValue(down);
+public:
+    explicit TNewestLineStart(QPlainTextEdit *log)
+        : QObject(log)
+        , FLog(log)
+    {
+        log->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == FLog && event->type() == QEvent::Show)
+            Place();
+        return false;
+    }
+
+private:
+    void Place()
+    {
+        const QTextCursor caret = FLog->textCursor();
+        const QTextBlock last = FLog->document()->lastBlock();
+        const int end = last.position() + last.length() - 1;
+        // Appends carry a caret at the end along; one put at a line's start
+        // stays there, under the lines appended since.
+        if (caret.hasSelection() || (caret.position() != end && caret.position() != FPlaced))
+            return;
+        const int across = FLog->horizontalScrollBar()->value();
+        const int down = FLog->verticalScrollBar()->value();
+        FLog->setTextCursor(QTextCursor(last));
+        FLog->horizontalScrollBar()->setValue(across);
+        FLog->verticalScrollBar()->setValue(down);
+        FPlaced = last.position();
+    }
+
+    QPlainTextEdit *FLog;
+    // Where the caret was last put; -1 before that.
+    int FPlaced = -1;
+};
+
+} // namespace
+
+void FollowNewestLineStart(QPlainTextEdit *log)
+{
+    if (log)
+        new TNewestLineStart(log);
 }
 
 } // namespace platform
