@@ -42,20 +42,48 @@ class TVaComm;
 }
 
 // The outputs that a write switched off and has not seen on again, on the
-// panel it wrote to. The two sets do not overlap.
-struct TKeysLeftOff
+// panel it wrote to, in two sets that never overlap: an output is known off,
+// maybe on, or neither.
+class TKeysLeftOff
 {
+public:
+    TKeysLeftOff() = default;
+    // An output in both sets may be on.
+    TKeysLeftOff(const TKeySet &off, const TKeySet &maybeOn)
+        : FOff(off & ~maybeOn)
+        , FMaybeOn(maybeOn)
+    {
+    }
+
     // Those the panel holds off: it took the keys-off and has not taken
     // their key-on (refused, or never sent), or it has reported them off
     // since.
-    TKeySet Off;
-    // Those whose last command went out and got no answer: a key-on that
-    // may have switched the output on, or a keys-off that may not have
-    // switched it off. The panel may hold them either way.
-    TKeySet MaybeOn;
+    const TKeySet &Off() const { return FOff; }
+    // Those whose last command the panel has not confirmed either way. A
+    // keys-off makes every output it switches that is not known off maybe on
+    // from before it goes out until an answer confirms it, and leaves them
+    // so when it fails in any way. A key-on makes its output maybe on when
+    // the line fails or the user cancels on its way (no answer, damaged
+    // replies, a port lost before or after it was sent); one the panel
+    // answered leaves the output as it was. The panel may hold them either
+    // way.
+    const TKeySet &MaybeOn() const { return FMaybeOn; }
 
-    TKeySet All() const { return Off | MaybeOn; }
+    TKeySet All() const { return FOff | FMaybeOn; }
     bool Empty() const { return All().none(); }
+
+    // Key `index`'s output is confirmed on: nothing is left off of it.
+    void SwitchedOn(int index)
+    {
+        FOff[index] = false;
+        FMaybeOn[index] = false;
+    }
+    // Key `index`'s key-on got no answer: its output may be on.
+    void MayBeOn(int index)
+    {
+        FOff[index] = false;
+        FMaybeOn[index] = true;
+    }
 
     // What is left of them on the panel that reports these 26 key states.
     // The panel they were left off on still holds every one of Off off. A
@@ -65,6 +93,10 @@ struct TKeysLeftOff
     // that this is the panel, and otherwise nothing is left off either. What
     // stays is reported off: all of it is Off from then on.
     TKeysLeftOff AsThePanelStands(const std::array<int, KeyCount> &states) const;
+
+private:
+    TKeySet FOff;
+    TKeySet FMaybeOn;
 };
 
 // What closing the window does (the close handler may refuse it).

@@ -83,12 +83,12 @@ TKeysLeftOff TKeysLeftOff::AsThePanelStands(const std::array<int, KeyCount> &sta
     for (int i = 0; i < KeyCount; ++i)
         reportedOn[i] = (states[i] & KeyDisconnectedBit) == 0;
     // One that this panel would hold off is on.
-    if ((Off & reportedOn).any())
+    if ((FOff & reportedOn).any())
         return {};
     // One that may be on is: only one still off shows that this is the
     // panel.
-    const bool thisPanel = (Off & ~reportedOn).any();
-    if ((MaybeOn & reportedOn).any() && !thisPanel)
+    const bool thisPanel = (FOff & ~reportedOn).any();
+    if ((FMaybeOn & reportedOn).any() && !thisPanel)
         return {};
     return {All() & ~reportedOn, {}};
 }
@@ -270,7 +270,7 @@ bool TExchangeSession::ShowsKeyConnections(const TDGridsData *table)
     return false;
 }
 
-bool TExchangeSession::ReadKeyStates(std::array<int, KeyCount> &states)
+bool TExchangeSession::ReadKeyStatesAndJudge(std::array<int, KeyCount> &states)
 {
     if (!Run([&] { return W.ReadKeyStates(states); }))
         return false;
@@ -278,17 +278,12 @@ bool TExchangeSession::ReadKeyStates(std::array<int, KeyCount> &states)
     return true;
 }
 
-int TExchangeSession::JudgeSteps() const
-{
-    return W.KeysLeftOff.Empty() ? 0 : 1;
-}
-
 bool TExchangeSession::JudgeKeysLeftOff()
 {
-    if (W.KeysLeftOff.Empty())
+    if (!FJudging)
         return true;
     std::array<int, KeyCount> states{};
-    if (!ReadKeyStates(states))
+    if (!ReadKeyStatesAndJudge(states))
         return false;
     Step();
     return true;
@@ -318,7 +313,7 @@ bool TExchangeSession::KeysOff(const std::vector<TDGridsData *> &written)
     // whether this is that panel.
     if (!carried.all() || !W.KeysLeftOff.Empty()) {
         std::array<int, KeyCount> states{};
-        if (!ReadKeyStates(states))
+        if (!ReadKeyStatesAndJudge(states))
             return false;
         const platform::TFlagScope showing(W.Writing, false);
         const TKeySet leftOff = W.KeysLeftOff.All();
@@ -340,7 +335,7 @@ bool TExchangeSession::KeysOff(const std::vector<TDGridsData *> &written)
     FKeysToSwitchOn = ConnectedKeys(after);
     // Until the panel confirms the keys-off, an output that was on may
     // still be; those left off before are off.
-    FUnconfirmed = {FKeysToSwitchOn & W.KeysLeftOff.Off, FKeysToSwitchOn & ~W.KeysLeftOff.Off};
+    FUnconfirmed = {FKeysToSwitchOn & W.KeysLeftOff.Off(), FKeysToSwitchOn & ~W.KeysLeftOff.Off()};
     FKeysPhase = TKeysPhase::Pending;
     if (!Run([this] { return W.WriteCommand(ccKeysOff, 1, KeyCount, W.Busy); }))
         return false;
@@ -350,7 +345,7 @@ bool TExchangeSession::KeysOff(const std::vector<TDGridsData *> &written)
 
 bool TExchangeSession::IncludeKeysLeftOff()
 {
-    if (W.KeysLeftOff.Empty())
+    if (!FJudging)
         return true;
     if (frmProgress)
         SetMaximum(frmProgress->cggProgress->MaxValue() + JudgeSteps());
@@ -375,8 +370,7 @@ bool TExchangeSession::SwitchKeysOn(bool silent)
     for (int i = 0; i < KeyCount; ++i) {
         if (FUnconfirmed.All()[i]) {
             if (Run([&] { return W.WriteCommand(ccKeyOn, i + 1, 1, silent); })) {
-                FUnconfirmed.Off[i] = false;
-                FUnconfirmed.MaybeOn[i] = false;
+                FUnconfirmed.SwitchedOn(i);
             } else {
                 allOn = false;
                 // A command that went out and got no answer may have
@@ -385,8 +379,7 @@ bool TExchangeSession::SwitchKeysOn(bool silent)
                 // is as it was.
                 const TConnection &link = *W.Connection;
                 if (link.Aborted || link.LineFailed) {
-                    FUnconfirmed.Off[i] = false;
-                    FUnconfirmed.MaybeOn[i] = true;
+                    FUnconfirmed.MayBeOn(i);
                     // A line that does not answer would keep the user
                     // waiting for every key: the pass ends.
                     return false;

@@ -8,12 +8,14 @@
 // window and clears Loading. Once a write has switched the outputs off, any
 // ending before they are on again switches the keys to be connected on
 // first, as far as the link allows, and names those it could not; the window
-// remembers them, and every later write to that panel switches them on. The
-// panel on the line judges that memory before each use: whatever cable the
-// port leads to now, only the panel the outputs were left off on has them
-// switched on or shown connected. A write leaves every output whose
-// connection it does not carry as the panel held it before the program
-// switched it off.
+// remembers them, and every later write to that panel switches them on.
+// Before each use the memory is judged by the key states of the panel on the
+// line, whatever cable the port leads to now (TKeysLeftOff::AsThePanelStands):
+// a panel that holds every remembered output off is taken for the panel they
+// were left off on, and has them switched on or shown connected; one that
+// reports an output known off on is another panel, or one changed since, and
+// nothing is left off on it. A write leaves every output whose connection it
+// does not carry as the panel held it before the program switched it off.
 
 #include <QString>
 #include <array>
@@ -69,18 +71,19 @@ public:
 
     // Whether `table`'s grid shows the keys' output connections.
     static bool ShowsKeyConnections(const TDGridsData *table);
-    // Before a read shows connections: the outputs the window remembers as
-    // left off are judged by the panel on the line, one read of the key
-    // states and a step. No request while nothing is remembered. False when
-    // the read fails (LastTable = the key states); the memory stays.
+    // Before a read shows connections: the outputs the window remembered as
+    // left off when the session began are judged by the panel on the line,
+    // one read of the key states and a step. No request while nothing is
+    // remembered. False when the read fails (LastTable = the key states);
+    // the memory stays.
     bool JudgeKeysLeftOff();
-    // The gauge's steps of JudgeKeysLeftOff: 1 while something is
-    // remembered.
-    int JudgeSteps() const;
+    // The gauge's steps of JudgeKeysLeftOff: 1 when the session began with
+    // something remembered, before the judging and after it alike.
+    int JudgeSteps() const { return FJudging ? 1 : 0; }
 
-    // The keys-off command of a write. First the key states are read when
-    // the write does not carry every connection, or when outputs are
-    // remembered as left off, which they judge. The connections the write
+    // The keys-off command of a write. First the key states are read
+    // (ReadKeyStatesAndJudge) when the write does not carry every
+    // connection, or when outputs are remembered as left off. The connections the write
     // does not carry are the panel's: every key whose connection cell is
     // not an editable cell of a table in `written`. A key the program itself
     // left off in an earlier write, on this panel, counts as connected. The
@@ -147,9 +150,10 @@ private:
     // Whether outputs this write has to switch on are not yet confirmed on:
     // the write's own account, not what the panel reports.
     bool KeysUnconfirmed() const { return !FUnconfirmed.Empty(); }
-    // The key states read from the panel, by which the outputs remembered as
-    // left off are judged at once; false when the read fails.
-    bool ReadKeyStates(std::array<int, KeyCount> &states);
+    // Reads the 26 key states into `states` and judges the outputs
+    // remembered as left off by them at once; false when the read fails,
+    // the memory then kept.
+    bool ReadKeyStatesAndJudge(std::array<int, KeyCount> &states);
     // The note naming the keys whose outputs stay off.
     QString KeysLeftOffText() const;
     // The connection cells of the key grids that show key `key`, with their
@@ -169,6 +173,9 @@ private:
     // runs (Writing).
     platform::TFlagScope FWriting{W.Writing, FKind == ekWrite};
     bool FLoading;
+    // The window remembered outputs left off when the session began: the
+    // exchange judges them, a step of its gauge.
+    const bool FJudging = !W.KeysLeftOff.Empty();
     bool FConverted = false;
     TKeysPhase FKeysPhase = TKeysPhase::Untouched;
     // The connections a write that switches the outputs leaves the panel

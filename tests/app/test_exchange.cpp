@@ -257,6 +257,8 @@ TEST(OutputsLeftOff, AsThePanelStands)
         {"only ones that may be on, one of them on", {}, keys({4, 5}), keys({4}), {}},
         {"only ones that may be on, all off", {}, keys({4, 5}), {}, keys({4, 5})},
         {"one off is on, one that may be on is", keys({5}), keys({4}), keys({4, 5}), {}},
+        // Named in both sets, an output may be on: 4, still off, vouches.
+        {"one named off and maybe on is", keys({4, 5}), keys({5}), keys({5}), keys({4})},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,8 +266,8 @@ TEST(OutputsLeftOff, AsThePanelStands)
         for (int i = 0; i < KeyCount; ++i)
             states[i] = c.reportedOn[i] ? 0x01 : 0x01 | KeyDisconnectedBit;
         const TKeysLeftOff left = TKeysLeftOff{c.off, c.maybeOn}.AsThePanelStands(states);
-        EXPECT_EQ(left.Off, c.left);
-        EXPECT_TRUE(left.MaybeOn.none());
+        EXPECT_EQ(left.Off(), c.left);
+        EXPECT_TRUE(left.MaybeOn().none());
     }
 }
 
