@@ -3,6 +3,7 @@
 // order, what arrives in the grids, and how every ending leaves the link,
 // the window and the panel's outputs.
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -727,9 +728,6 @@ TEST_F(WholeExchange, OutputsLeftOffAreForgottenOnAnotherPanel)
         bool reconnect;
         std::function<void()> use;
     };
-    // The read cases come last: a read leaves output 7 "ОТКЛ" in the window,
-    // and the failed write of a case after it would not leave that output
-    // off, so that case would pass without any judging.
     std::vector<Case> cases = {
         {"log filter page", false, [this] { WritePage(8); }},
         {"all formulas", true, [this] { W().spdbtnWriteFormulas->click(); }},
@@ -756,8 +754,12 @@ TEST_F(WholeExchange, OutputsLeftOffAreForgottenOnAnotherPanel)
                                           }});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        // The first panel, every output connected.
+        // The first panel, every output connected, also in the window: a
+        // read before has shown output 7 "ОТКЛ", and the failed write would
+        // not leave off an output the window shows off.
         ReconnectToAnotherPanel();
+        W().mgdMainKeys->Cells(6, 4)->SetTag(0);
+        ASSERT_EQ(Connections(), QStringList(26, QStringLiteral("ПОДКЛ/0")));
         NextCase();
         WriteThatLeavesTheOutputsOff(false);
 
@@ -841,6 +843,87 @@ TEST_F(WholeExchange, OutputsLeftOffStayWithThePanelTheyWereLeftOffOn)
     }
 }
 
+// With outputs remembered as left off, the question is a step of its own
+// on the gauge of the whole read and of the writes that do not switch the
+// outputs off, and the gauge's maximum counts it: it goes out with the gauge
+// not yet full, and every other request of the exchange goes out with the
+// gauge where it stands with nothing remembered, but for the key-on steps
+// that the write has still to take.
+TEST_F(WholeExchange, TheQuestionIsAStepOfTheGauge)
+{
+    ConnectEveryOutput();
+    struct Case
+    {
+        const char *name;
+        std::function<void()> exchange;
+        // The key-on steps the memory adds.
+        int keyOnSteps;
+    };
+    std::vector<Case> cases = {
+        {"whole read", [this] { W().btnRead->click(); }, 0},
+        {"log filter page write", [this] { WritePage(8); }, KeyCount},
+    };
+    if (!Configurator)
+        cases.push_back({"permissions write",
+                         [this] {
+                             W().pclMain->setCurrentWidget(W().tabshtBusesPermission);
+                             W().spdbtnWritePermissions->click();
+                         },
+                         KeyCount});
+    // The exchange, and the steps left on its gauge as each of its requests
+    // went out, the verification's aside.
+    auto run = [this](const Case &c) {
+        // The communicator's probes step the gauge before the read sets its
+        // maximum, within the one left from before: the same room for both.
+        frmProgress->cggProgress->SetMaxValue(1000);
+        auto stepsLeft = std::make_shared<QList<int>>();
+        Panel.OnFrame = [stepsLeft](const QString &) {
+            if (frmProgress->Mode != pmVerify)
+                *stepsLeft << frmProgress->cggProgress->MaxValue() - frmProgress->cggProgress->Progress();
+        };
+        c.exchange();
+        EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
+        ExpectEnded();
+        QList<std::pair<QString, int>> gauge;
+        for (int i = 0; i < stepsLeft->size(); ++i)
+            gauge.append({Bodies()[i], stepsLeft->at(i)});
+        return gauge;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NextCase();
+        WriteThatLeavesTheOutputsOff(false);
+
+        NextCase();
+        const QList<std::pair<QString, int>> judged = run(c);
+        // A write switches the outputs on; after a read, a write does.
+        if (!c.keyOnSteps) {
+            NextCase();
+            WritePage(8);
+            ASSERT_EQ(OutputsOn(), AllKeys());
+        }
+        NextCase();
+        const QList<std::pair<QString, int>> plain = run(c);
+
+        // From the question on, as "request: steps left".
+        const qsizetype question = std::find_if(judged.begin(), judged.end(), [](const auto &request) {
+                                       return request.first == KeyStatesRequest();
+                                   }) - judged.begin();
+        ASSERT_LT(question, judged.size());
+        EXPECT_GT(judged[question].second, 0) << "the question goes out with the gauge full";
+        QStringList after;
+        for (const auto &[body, left] : judged.mid(question + 1)) {
+            EXPECT_NE(body, KeyStatesRequest());
+            if (!KeyOnFrame(body) && body != QLatin1String("0000060101"))
+                after << body + QStringLiteral(": ") + QString::number(left - c.keyOnSteps);
+        }
+        QStringList expected;
+        for (const auto &[body, left] : plain.mid(question))
+            expected << body + QStringLiteral(": ") + QString::number(left);
+        EXPECT_EQ(after.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+    }
+}
+
 // The question about the outputs left off fails as any read of the key
 // states does: the exchange ends before anything is shown or written, and
 // the outputs stay remembered, so the next write switches them on.
@@ -872,7 +955,7 @@ TEST_F(WholeExchange, AFailedQuestionKeepsTheOutputsLeftOff)
     };
     const auto error = [isQuestion](WholeExchange &t) { t.ErrorAt(isQuestion, "00E0"); };
     const auto cancel = [isQuestion](WholeExchange &t) { t.CancelAt(isQuestion); };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"whole read, error reply", whole, error, {"Ошибка чтения.", readFailed}},
         {"whole read, a byte short", whole, shortReply, {readFailed}},
         {"whole read, cancel", whole, cancel, {}},
@@ -889,6 +972,14 @@ TEST_F(WholeExchange, AFailedQuestionKeepsTheOutputsLeftOff)
          },
          {"Превышен интервал ожидания ответа."}},
     };
+    if (!Configurator) {
+        const auto permissions = [this] {
+            W().pclMain->setCurrentWidget(W().tabshtBusesPermission);
+            W().spdbtnWritePermissions->click();
+        };
+        cases.push_back({"permissions write, error reply", permissions, error, {"Ошибка чтения.", writeFailed}});
+        cases.push_back({"permissions write, cancel", permissions, cancel, {}});
+    }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         NextCase();
@@ -930,25 +1021,33 @@ TEST_F(WholeExchange, AKeyOnThePanelAnsweredLeftItsOutputOff)
         QList<int> outputsOn;
     };
     const auto anotherPanel = [](WholeExchange &t) { t.AnotherPanel(7); };
+    // The key-ons of outputs 5 and 7 refused with an error reply.
+    const auto refuse = [](WholeExchange &t) {
+        for (int key : {5, 7})
+            t.OnFirstFrame([key](const QString &b) { return b == KeyOnBody(key); }, [&t] {
+                t.Panel.Faults.insert(t.Panel.Faults.begin(),
+                                      {FakePanel::TFault::Silent(), FakePanel::TFault::Error(QStringLiteral("00E1"))});
+            });
+    };
     QList<int> allBut7 = AllKeys();
     allBut7.removeAll(7);
     const std::vector<Case> cases = {
         {"ignored, another panel that holds output 5 on and output 7 off", ignore,
          KeysLeftOffNote + QStringLiteral(": Ключ\u00A005, Ключ\u00A007."), anotherPanel, allBut7},
-        {"refused, another panel that holds output 5 on and output 7 off",
-         [](WholeExchange &t) {
-             for (int key : {5, 7})
-                 t.OnFirstFrame([key](const QString &b) { return b == KeyOnBody(key); }, [&t] {
-                     t.Panel.Faults.insert(t.Panel.Faults.begin(),
-                                           {FakePanel::TFault::Silent(), FakePanel::TFault::Error(QStringLiteral("00E1"))});
-                 });
-         },
+        {"refused, another panel that holds output 5 on and output 7 off", refuse,
          KeysLeftOffNote + QStringLiteral(": Ключ\u00A005, Ключ\u00A007."), anotherPanel, allBut7},
         {"ignored, the same panel", ignore, KeysLeftOffNote + QStringLiteral(": Ключ\u00A005, Ключ\u00A007."),
          [](WholeExchange &) {}, AllKeys()},
         {"ignored, then the line fails at key 9; output 5 switched on since",
          [ignore](WholeExchange &t) {
              ignore(t);
+             t.LineFailsAtKeyOnReadBack(9, FakePanel::TFault::BadChecksum());
+         },
+         KeysLeftOffNote + QStringLiteral(": Ключ\u00A005, Ключ\u00A007, Ключ\u00A009, Ключ\u00A010,"),
+         [](WholeExchange &t) { t.Panel.SetRecord(tcKeyState, 5, Bytes(1, 0)); }, {1, 2, 3, 4, 5, 6, 8, 9}},
+        {"refused, then the line fails at key 9; output 5 switched on since",
+         [refuse](WholeExchange &t) {
+             refuse(t);
              t.LineFailsAtKeyOnReadBack(9, FakePanel::TFault::BadChecksum());
          },
          KeysLeftOffNote + QStringLiteral(": Ключ\u00A005, Ключ\u00A007, Ключ\u00A009, Ключ\u00A010,"),
