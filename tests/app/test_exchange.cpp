@@ -1029,6 +1029,20 @@ TEST_F(WholeExchange, AKeyOnThePanelAnsweredLeftItsOutputOff)
                                       {FakePanel::TFault::Silent(), FakePanel::TFault::Error(QStringLiteral("00E1"))});
             });
     };
+    // The key-ons of outputs 5 and 7 answered as `answered` says, then the
+    // line fails at key 9's; output 5 is switched on since. Were 5 and 7
+    // taken for maybe on, output 5 on would not tell this panel from the one
+    // written, and 7 would be switched on.
+    const auto lineFailsAfter = [](const char *name, const std::function<void(WholeExchange &)> &answered) {
+        return Case{name,
+                    [answered](WholeExchange &t) {
+                        answered(t);
+                        t.LineFailsAtKeyOnReadBack(9, FakePanel::TFault::BadChecksum());
+                    },
+                    KeysLeftOffNote + QStringLiteral(": Ключ\u00A005, Ключ\u00A007, Ключ\u00A009, Ключ\u00A010,"),
+                    [](WholeExchange &t) { t.Panel.SetRecord(tcKeyState, 5, Bytes(1, 0)); },
+                    {1, 2, 3, 4, 5, 6, 8, 9}};
+    };
     QList<int> allBut7 = AllKeys();
     allBut7.removeAll(7);
     const std::vector<Case> cases = {
@@ -1038,20 +1052,8 @@ TEST_F(WholeExchange, AKeyOnThePanelAnsweredLeftItsOutputOff)
          KeysLeftOffNote + QStringLiteral(": Ключ\u00A005, Ключ\u00A007."), anotherPanel, allBut7},
         {"ignored, the same panel", ignore, KeysLeftOffNote + QStringLiteral(": Ключ\u00A005, Ключ\u00A007."),
          [](WholeExchange &) {}, AllKeys()},
-        {"ignored, then the line fails at key 9; output 5 switched on since",
-         [ignore](WholeExchange &t) {
-             ignore(t);
-             t.LineFailsAtKeyOnReadBack(9, FakePanel::TFault::BadChecksum());
-         },
-         KeysLeftOffNote + QStringLiteral(": Ключ\u00A005, Ключ\u00A007, Ключ\u00A009, Ключ\u00A010,"),
-         [](WholeExchange &t) { t.Panel.SetRecord(tcKeyState, 5, Bytes(1, 0)); }, {1, 2, 3, 4, 5, 6, 8, 9}},
-        {"refused, then the line fails at key 9; output 5 switched on since",
-         [refuse](WholeExchange &t) {
-             refuse(t);
-             t.LineFailsAtKeyOnReadBack(9, FakePanel::TFault::BadChecksum());
-         },
-         KeysLeftOffNote + QStringLiteral(": Ключ\u00A005, Ключ\u00A007, Ключ\u00A009, Ключ\u00A010,"),
-         [](WholeExchange &t) { t.Panel.SetRecord(tcKeyState, 5, Bytes(1, 0)); }, {1, 2, 3, 4, 5, 6, 8, 9}},
+        lineFailsAfter("ignored, then the line fails at key 9; output 5 switched on since", ignore),
+        lineFailsAfter("refused, then the line fails at key 9; output 5 switched on since", refuse),
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
