@@ -83,14 +83,14 @@ public:
 
     // The keys-off command of a write. First the key states are read
     // (ReadKeyStatesAndJudge) when the write does not carry every
-    // connection, or when outputs are remembered as left off. The connections the write
-    // does not carry are the panel's: every key whose connection cell is
-    // not an editable cell of a table in `written`. A key the program itself
-    // left off in an earlier write, on this panel, counts as connected. The
-    // locked cells of the written tables show what the panel is to hold
-    // after the write. From now on every ending switches on the keys to be
-    // connected: the carried ones as the window shows them, the others as
-    // the panel held them.
+    // connection, or when outputs are remembered as left off. The
+    // connections the write does not carry are the panel's: every key whose
+    // connection cell is not an editable cell of a table in `written`. A key
+    // the program itself left off in an earlier write, on this panel, counts
+    // as connected. The locked cells of the written tables show what the
+    // panel is to hold after the write. From now on every ending switches
+    // on the keys to be connected: the carried ones as the window shows
+    // them, the others as the panel held them.
     bool KeysOff(const std::vector<TDGridsData *> &written = {});
     // A write that does not switch the outputs switches on, too, those an
     // earlier write left off on this panel: they are judged first (as
