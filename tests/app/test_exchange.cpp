@@ -3,7 +3,6 @@
 // order, what arrives in the grids, and how every ending leaves the link,
 // the window and the panel's outputs.
 #include <QComboBox>
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -60,6 +59,8 @@ public:
     }
     static bool KeysOffFrame(const QString &b) { return b == QLatin1String("000106010104011A"); }
     static bool KeyOnFrame(const QString &b) { return b.startsWith(QLatin1String("000106010105")); }
+    // The read-back of a command written to the command block.
+    static QString CommandReadBack() { return QStringLiteral("0000060101"); }
 
     // The panel takes key `key`'s first key-on command and answers the
     // read-backs that follow it with `faults`, one each; a command sent again
@@ -914,7 +915,7 @@ TEST_F(WholeExchange, TheQuestionIsAStepOfTheGauge)
         QStringList after;
         for (const auto &[body, left] : judged.mid(question + 1)) {
             EXPECT_NE(body, KeyStatesRequest());
-            if (!KeyOnFrame(body) && body != QLatin1String("0000060101"))
+            if (!KeyOnFrame(body) && body != CommandReadBack())
                 after << body + QStringLiteral(": ") + QString::number(left - c.keyOnSteps);
         }
         QStringList expected;
@@ -1444,14 +1445,14 @@ TEST_F(WholeExchange, WriteFailuresSwitchTheKeysOnAgain)
          [](WholeExchange &t) { t.ErrorAt([](const QString &b) { return b == "0000330309"; }, "00E1"); },
          {"Ошибка записи.", "Ошибка записи: Время активного состояния ключей."}},
         {"error reply to the keys-off read-back",
-         [](WholeExchange &t) { t.ErrorAt([](const QString &b) { return b == "0000060101"; }, "00E1"); },
+         [](WholeExchange &t) { t.ErrorAt([](const QString &b) { return b == CommandReadBack(); }, "00E1"); },
          {"Ошибка записи.", "Ошибка записи: Блок команд."}},
         {"cancel while a key is switched on",
          [](WholeExchange &t) {
              // The read-back that follows the command for key 3.
              auto seen = std::make_shared<bool>(false);
              t.CancelAt([seen](const QString &b) {
-                 const bool readBack = *seen && b == "0000060101";
+                 const bool readBack = *seen && b == CommandReadBack();
                  *seen = *seen || b == KeyOnBody(3);
                  return readBack;
              });
@@ -1469,7 +1470,7 @@ TEST_F(WholeExchange, WriteFailuresSwitchTheKeysOnAgain)
         // are on, the one switched off in the grid is not.
         for (int k = 1; k <= 26; ++k)
             EXPECT_EQ(Panel.OutputConnected(k), k != 5) << k;
-        EXPECT_EQ(Bodies().last(), QStringLiteral("0000060101"));
+        EXPECT_EQ(Bodies().last(), CommandReadBack());
         EXPECT_EQ(Panel.Record(tcCommands, 1), QByteArray::fromHex("051A01"));
         ExpectEnded();
     }

@@ -33,8 +33,10 @@ protected:
     void AppendWhileAway(int count, const QString &frame = {})
     {
         Page.hide();
-        for (int i = 0; i < count; ++i)
-            Log->appendPlainText(frame.isEmpty() ? QStringLiteral(":0000310101%1%2;").arg(QString(60, QLatin1Char('0'))).arg(++Frames) : frame);
+        for (int i = 0; i < count; ++i) {
+            const QString wide = QStringLiteral(":0000310101%1%2;").arg(QString(60, QLatin1Char('0'))).arg(++Frames);
+            Log->appendPlainText(frame.isEmpty() ? wide : frame);
+        }
         Page.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Page));
         QCoreApplication::processEvents();
