@@ -45,15 +45,14 @@ inline QLabel *MakePicture(QWidget *parent, const char *name, const QString &fil
     return image;
 }
 
-inline QPlainTextEdit *MakeLog(QWidget *parent, const char *name, int x, int y, int w, int h)
+inline platform::TLogMemo *MakeLog(QWidget *parent, const char *name, int x, int y, int w, int h)
 {
-    auto *memo = Named(new QPlainTextEdit(parent), name);
+    auto *memo = Named(new platform::TLogMemo(parent), name);
     memo->setGeometry(x, y, w, h);
     memo->setReadOnly(true);
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    platform::FollowNewestLineStart(memo);
     return memo;
 }
 

@@ -36,6 +36,7 @@ class TZulen;
 
 namespace platform {
 class TLimitedTextEdit;
+class TLogMemo;
 class TSpeedButton;
 class TVaCapture;
 class TVaComm;
@@ -293,8 +294,8 @@ public:
 
     // "Терминал".
     QGroupBox *gbxTerminal = nullptr;
-    QPlainTextEdit *memIn = nullptr;
-    QPlainTextEdit *memOut = nullptr;
+    platform::TLogMemo *memIn = nullptr;
+    platform::TLogMemo *memOut = nullptr;
     QLabel *sttxtIn = nullptr;
     QLabel *sttxtOut = nullptr;
     QPushButton *btnClearTerminal = nullptr;

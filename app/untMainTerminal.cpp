@@ -16,6 +16,7 @@
 #include "link/untReplyCapture.h"
 #include "platform/Application.h"
 #include "platform/GuardedApplication.h"
+#include "platform/LogMemo.h"
 #include "platform/VaComm.h"
 
 namespace {
@@ -101,7 +102,7 @@ void TfrmMain::btnSendClick(QObject *)
         throw;   // the port's own error, through the exception display
     }
     if (memOut)
-        memOut->appendPlainText(frame);
+        memOut->AppendLine(frame);
 
     if (!link.Waiting)
         return;

@@ -1,9 +1,9 @@
 #include "link/untConnection.h"
 
-#include <QPlainTextEdit>
 #include <algorithm>
 
 #include "platform/Application.h"
+#include "platform/LogMemo.h"
 #include "platform/SysUtils.h"
 #include "platform/VaComm.h"
 
@@ -16,7 +16,7 @@ const QString WriteOperation = QStringLiteral("01");
 
 } // namespace
 
-TConnection::TConnection(platform::TVaComm *port, QPlainTextEdit *outMemo, int probeTable)
+TConnection::TConnection(platform::TVaComm *port, platform::TLogMemo *outMemo, int probeTable)
     : Port(port)
     , OutMemo(outMemo)
     , ProbeTable(probeTable)
@@ -131,7 +131,7 @@ bool TConnection::WriteFrame(const QString &frame, const QString &failure)
         return false;
     }
     if (OutMemo)
-        OutMemo->appendPlainText(frame);
+        OutMemo->AppendLine(frame);
     return true;
 }
 

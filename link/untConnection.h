@@ -9,9 +9,8 @@
 
 #include <QString>
 
-class QPlainTextEdit;
-
 namespace platform {
+class TLogMemo;
 class TVaComm;
 }
 
@@ -20,14 +19,14 @@ class TConnection
 public:
     // The port and the outgoing-frames memo are not owned; the memo may be
     // null (nothing is logged then).
-    TConnection(platform::TVaComm *port, QPlainTextEdit *outMemo, int probeTable);
+    TConnection(platform::TVaComm *port, platform::TLogMemo *outMemo, int probeTable);
     virtual ~TConnection();
 
     TConnection(const TConnection &) = delete;
     TConnection &operator=(const TConnection &) = delete;
 
     platform::TVaComm *Port;
-    QPlainTextEdit *OutMemo;
+    platform::TLogMemo *OutMemo;
     // Table code of the last failed exchange (0 has an empty name).
     int LastTable = 0;
     // Table whose record 01 Probe reads.

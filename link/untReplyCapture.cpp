@@ -1,9 +1,9 @@
 #include "link/untReplyCapture.h"
 
-#include <QPlainTextEdit>
 
 #include "link/untConnection.h"
 #include "platform/Application.h"
+#include "platform/LogMemo.h"
 #include "platform/SysUtils.h"
 #include "platform/VaComm.h"
 
@@ -68,7 +68,7 @@ TCapturedFrame TakeCapturedFrame(TConnection &link, const QString &data)
     return result;
 }
 
-void CaptureReply(TConnection &link, const QString &data, QPlainTextEdit *inMemo,
+void CaptureReply(TConnection &link, const QString &data, platform::TLogMemo *inMemo,
                   const std::function<void()> &beforeErrorMessage, bool reportErrorReplies)
 {
     const TCapturedFrame frame = TakeCapturedFrame(link, data);
@@ -84,7 +84,7 @@ void CaptureReply(TConnection &link, const QString &data, QPlainTextEdit *inMemo
         break;
     case TReplyKind::Reply:
         if (inMemo)
-            inMemo->appendPlainText(QLatin1Char(':') + frame.Text + QLatin1Char(';'));
+            inMemo->AppendLine(QLatin1Char(':') + frame.Text + QLatin1Char(';'));
         break;
     }
 }

@@ -16,10 +16,10 @@
 #include <QString>
 #include <functional>
 
-class QPlainTextEdit;
 class TConnection;
 
 namespace platform {
+class TLogMemo;
 class TVaComm;
 class TVaCapture;
 }
@@ -43,7 +43,7 @@ TCapturedFrame TakeCapturedFrame(TConnection &link, const QString &data);
 // error, unless `reportErrorReplies` is false (the running exchange reports
 // the outcome itself); an accepted reply is logged as ":" + text + ";" in
 // `inMemo` when there is one.
-void CaptureReply(TConnection &link, const QString &data, QPlainTextEdit *inMemo,
+void CaptureReply(TConnection &link, const QString &data, platform::TLogMemo *inMemo,
                   const std::function<void()> &beforeErrorMessage, bool reportErrorReplies = true);
 
 // The frame capture of one exchange: purges the port and switches capture on

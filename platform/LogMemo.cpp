@@ -1,64 +1,54 @@
 #include "platform/LogMemo.h"
 
-#include <QEvent>
-#include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 namespace platform {
 
-namespace {
-
-// Watches the log for its show event, which reaches the filter before the
-// memo's own handler brings the caret into sight.
-class TNewestLineStart : public QObject
+TLogMemo::TLogMemo(QWidget *parent)
+    : QPlainTextEdit(parent)
 {
-public:
-    explicit TNewestLineStart(QPlainTextEdit *log)
-        : QObject(log)
-        , FLog(log)
-    {
-        log->installEventFilter(this);
-    }
+}
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == FLog && event->type() == QEvent::Show)
-            Place();
-        return false;
-    }
-
-private:
-    void Place()
-    {
-        const QTextCursor caret = FLog->textCursor();
-        const QTextBlock last = FLog->document()->lastBlock();
-        const int end = last.position() + last.length() - 1;
-        // Appends carry a caret at the end along; one put at a line's start
-        // stays there, under the lines appended since.
-        if (caret.hasSelection() || (caret.position() != end && caret.position() != FPlaced))
-            return;
-        const int across = FLog->horizontalScrollBar()->value();
-        const int down = FLog->verticalScrollBar()->value();
-        FLog->setTextCursor(QTextCursor(last));
-        FLog->horizontalScrollBar()->setValue(across);
-        FLog->verticalScrollBar()->setValue(down);
-        FPlaced = last.position();
-    }
-
-    QPlainTextEdit *FLog;
-    // Where the caret was last put; -1 before that.
-    int FPlaced = -1;
-};
-
-} // namespace
-
-void FollowNewestLineStart(QPlainTextEdit *log)
+bool TLogMemo::Following() const
 {
-    if (log)
-        new TNewestLineStart(log);
+    const QScrollBar *down = verticalScrollBar();
+    return down->value() >= down->maximum() && !textCursor().hasSelection();
+}
+
+void TLogMemo::AppendLine(const QString &line)
+{
+    // Out of sight the view stands still; the log's way of showing it again
+    // was taken as it went.
+    const bool follow = isVisible() && Following();
+    QTextDocument *text = document();
+    QTextCursor end(text);
+    end.movePosition(QTextCursor::End);
+    end.beginEditBlock();
+    if (!text->isEmpty())
+        end.insertBlock();
+    end.insertText(line);
+    end.endEditBlock();
+    if (follow)
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void TLogMemo::hideEvent(QHideEvent *event)
+{
+    FFollowing = Following();
+    QPlainTextEdit::hideEvent(event);
+}
+
+void TLogMemo::showEvent(QShowEvent *event)
+{
+    // The memo's own handler sizes the bars for the lines added meanwhile;
+    // a log that did not follow keeps the view it had.
+    QPlainTextEdit::showEvent(event);
+    if (FFollowing) {
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+        horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+    }
 }
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include "link/untConnection.h"
 #include "link/untReplyCapture.h"
 #include "platform/Application.h"
+#include "platform/LogMemo.h"
 #include "platform/UiHooks.h"
 #include "platform/VaComm.h"
 #include "support/FakePanel.h"

@@ -32,6 +32,7 @@
 #include "model/untZulen.h"
 #include "platform/Application.h"
 #include "platform/LimitedTextEdit.h"
+#include "platform/LogMemo.h"
 #include "platform/Tag.h"
 #include "platform/VaComm.h"
 #include "support/FakePanel.h"

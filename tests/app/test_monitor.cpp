@@ -21,6 +21,7 @@
 #include "grid/Tmultigrid.h"
 #include "link/untConnection.h"
 #include "platform/Colors.h"
+#include "platform/LogMemo.h"
 #include "platform/SysUtils.h"
 #include "platform/VaComm.h"
 #include "support/FakePanel.h"
@@ -335,6 +336,110 @@ TEST_F(Monitor, TheTerminalShowsTheStartOfTheFramesItLoggedMeanwhile)
     send();
     EXPECT_EQ(down->value(), up);
     EXPECT_EQ(across->value(), aside);
+    EXPECT_TRUE(Ui().Messages.isEmpty());
+}
+
+// Each frame log of the terminal keeps what the user left in it while the
+// monitor runs on its own page: a view scrolled up and sideways comes back
+// with the same lines in sight; a log clicked at its bottom goes on
+// following and shows the newest frames from their start; a selection stays
+// selected, with the view the user left.
+TEST_F(Monitor, EachFrameLogKeepsWhatTheUserLeftInIt)
+{
+    if (ZULEN_TEST_CONFIGURATOR)
+        GTEST_SKIP() << "the configurator edition has no terminal";
+    QTabBar *tabs = W().pclMain->tabBar();
+    const auto open = [&](QWidget *page) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(W().pclMain->indexOf(page)).center());
+        ASSERT_EQ(W().pclMain->currentWidget(), page);
+        QCoreApplication::processEvents();
+    };
+    // The monitor started and stopped on its page after a cycle, or after
+    // `frames` frames in all, then the terminal again.
+    const auto runTheMonitor = [&](qsizetype frames = 0) {
+        open(W().tabshtMonitor);
+        W().btn_Mon_StartStop->click();
+        ASSERT_TRUE(WaitForCycle(std::max(frames, Panel.Frames.size() + 6), 20000));
+        W().btn_Mon_StartStop->click();
+        ExpectStopped();
+        open(W().tabshtTerminal);
+    };
+    const std::vector<QPlainTextEdit *> logs{W().memIn, W().memOut};
+    const auto topLine = [](QPlainTextEdit *log) { return log->cursorForPosition(QPoint(2, 2)).blockNumber(); };
+    const auto inLineBeforeTheNewest = [](QPlainTextEdit *log) {
+        return log->cursorRect(QTextCursor(log->document()->lastBlock().previous())).center() + QPoint(20, 0);
+    };
+
+    // More frames than the logs have room for, and outgoing ones wider than
+    // their log: writes to the event log sent from the terminal.
+    runTheMonitor(48);
+    W().btnSend->setEnabled(true);
+    for (int i = 0; i < 3; ++i) {
+        W().edtSend->setText(QStringLiteral("01710120") + QString(64, QLatin1Char('0')));
+        W().btnSend->click();
+    }
+    QCoreApplication::processEvents();
+    for (QPlainTextEdit *log : logs) {
+        SCOPED_TRACE(log->objectName().toStdString());
+        ASSERT_GT(log->verticalScrollBar()->maximum(), 0);
+        ASSERT_GT(log->horizontalScrollBar()->maximum(), 0);
+    }
+
+    {
+        SCOPED_TRACE("scrolled up and sideways");
+        struct View
+        {
+            int top, down, across;
+            bool operator==(const View &) const = default;
+        };
+        std::vector<View> views;
+        for (QPlainTextEdit *log : logs) {
+            log->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+            log->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            views.push_back({topLine(log), log->verticalScrollBar()->value(), log->horizontalScrollBar()->value()});
+        }
+        runTheMonitor();
+        for (std::size_t i = 0; i < logs.size(); ++i) {
+            SCOPED_TRACE(logs[i]->objectName().toStdString());
+            const View now{topLine(logs[i]), logs[i]->verticalScrollBar()->value(),
+                           logs[i]->horizontalScrollBar()->value()};
+            EXPECT_TRUE(now == views[i]) << "top line " << now.top << " for " << views[i].top << ", across "
+                                         << now.across << " for " << views[i].across;
+        }
+    }
+    {
+        SCOPED_TRACE("clicked at the bottom");
+        for (QPlainTextEdit *log : logs) {
+            log->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+            QTest::mouseClick(log->viewport(), Qt::LeftButton, {}, inLineBeforeTheNewest(log));
+            ASSERT_FALSE(log->textCursor().hasSelection());
+        }
+        runTheMonitor();
+        for (QPlainTextEdit *log : logs) {
+            SCOPED_TRACE(log->objectName().toStdString());
+            EXPECT_EQ(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
+            EXPECT_EQ(log->horizontalScrollBar()->value(), 0);
+            const QTextBlock last = log->document()->lastBlock();
+            ASSERT_TRUE(last.text().startsWith(QLatin1Char(':')));
+            EXPECT_TRUE(log->viewport()->rect().contains(log->cursorRect(QTextCursor(last)).center()));
+        }
+    }
+    {
+        SCOPED_TRACE("a selection, the view scrolled away from it");
+        std::vector<std::pair<QString, int>> left;
+        for (QPlainTextEdit *log : logs) {
+            QTest::mouseDClick(log->viewport(), Qt::LeftButton, {}, inLineBeforeTheNewest(log));
+            ASSERT_TRUE(log->textCursor().hasSelection());
+            log->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+            left.emplace_back(log->textCursor().selectedText(), topLine(log));
+        }
+        runTheMonitor();
+        for (std::size_t i = 0; i < logs.size(); ++i) {
+            SCOPED_TRACE(logs[i]->objectName().toStdString());
+            EXPECT_EQ(logs[i]->textCursor().selectedText(), left[i].first);
+            EXPECT_EQ(topLine(logs[i]), left[i].second);
+        }
+    }
     EXPECT_TRUE(Ui().Messages.isEmpty());
 }
 

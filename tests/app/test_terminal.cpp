@@ -13,6 +13,7 @@
 #include "texts/untMainTexts.h"
 #include "app/untMain.h"
 #include "link/untConnection.h"
+#include "platform/LogMemo.h"
 #include "platform/VaComm.h"
 #include "support/FakePanel.h"
 #include "support/TickWatch.h"

@@ -1,5 +1,4 @@
 // The link against the fake panel, through a real pseudo-terminal.
-#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <cstdint>
@@ -7,6 +6,7 @@
 #include <vector>
 
 #include "platform/Application.h"
+#include "platform/LogMemo.h"
 #include "support/LinkRig.h"
 #include "support/PortWitness.h"
 #include "support/TickWatch.h"
@@ -195,7 +195,7 @@ TEST_F(Connection, NoReply)
 {
     Panel.Default = Fault::Silent();
     // Each try's frame, stamped on the program's tick as the link writes it.
-    QPlainTextEdit memo;
+    platform::TLogMemo memo;
     std::vector<std::uint32_t> written;
     QObject::connect(&memo, &QPlainTextEdit::textChanged, [&] { written.push_back(TTickWatch::Now()); });
     Link.OutMemo = &memo;
@@ -258,7 +258,7 @@ TEST_F(Connection, ProbeWithoutReply)
 
 TEST_F(Connection, SendThenReadBack)
 {
-    QPlainTextEdit memo;
+    platform::TLogMemo memo;
     Link.OutMemo = &memo;
     Link.ReplyOk = true;
     TTickWatch watch;

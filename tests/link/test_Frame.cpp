@@ -1,11 +1,11 @@
 // Frames, checksums, the capture's cutting rules and the judging of reply
 // frame texts; no port involved.
-#include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
 #include "link/untConnection.h"
 #include "link/untReplyCapture.h"
 #include "platform/Application.h"
+#include "platform/LogMemo.h"
 #include "platform/VaComm.h"
 #include "support/UiRecorder.h"
 
@@ -246,7 +246,7 @@ TEST_F(ReplyJudging, ErrorReplies)
 
 TEST_F(ReplyJudging, AcceptedRepliesGoToTheIncomingMemo)
 {
-    QPlainTextEdit memo;
+    platform::TLogMemo memo;
     CaptureReply(Link, "xx:000008000101A5AF", &memo, {});
     CaptureReply(Link, "0000080001", &memo, {}); // an echo is not logged
     EXPECT_EQ(memo.toPlainText(), ":000008000101A5AF;");

@@ -4,11 +4,11 @@
 // the panel's pseudo-terminal with capture switched on. Header-only: use it
 // from test programs that link the device link.
 
-#include <QPlainTextEdit>
 #include <functional>
 
 #include "link/untConnection.h"
 #include "link/untReplyCapture.h"
+#include "platform/LogMemo.h"
 #include "platform/VaComm.h"
 #include "support/FakePanel.h"
 
@@ -18,7 +18,7 @@ struct LinkRig
     platform::TVaComm Port;
     platform::TVaCapture Capture{&Port};
     TConnection Link{&Port, nullptr, 7};
-    QPlainTextEdit *InMemo = nullptr;
+    platform::TLogMemo *InMemo = nullptr;
     // Runs before an error reply's message (the main window closes the
     // progress window there).
     std::function<void()> BeforeErrorMessage;
