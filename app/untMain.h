@@ -25,7 +25,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
-class QPlainTextEdit;
 class QPushButton;
 class QTabBar;
 class QTabWidget;
@@ -43,16 +42,18 @@ class TVaComm;
 }
 
 // The outputs that a write switched off and has not seen on again, on the
-// panel it wrote to, in two sets that never overlap: an output is known off,
-// maybe on, or neither.
+// panel it wrote to, in three sets that never overlap: an output is known
+// off, named in a keys-off that got no answer, switched by a key-on that got
+// no answer, or none of these.
 class TKeysLeftOff
 {
 public:
     TKeysLeftOff() = default;
-    // An output in both sets may be on.
-    TKeysLeftOff(const TKeySet &off, const TKeySet &maybeOn)
-        : FOff(off & ~maybeOn)
-        , FMaybeOn(maybeOn)
+    // `off` known off, `offUnanswered` named in a keys-off that got no
+    // answer; an output in both counts as the latter.
+    TKeysLeftOff(const TKeySet &off, const TKeySet &offUnanswered)
+        : FOff(off & ~offUnanswered)
+        , FOffUnanswered(offUnanswered)
     {
     }
 
@@ -60,44 +61,53 @@ public:
     // their key-on (refused, or never sent), or it has reported them off
     // since.
     const TKeySet &Off() const { return FOff; }
-    // Those whose last command the panel has not confirmed either way. A
-    // keys-off makes every output it switches that is not known off maybe on
-    // from before it goes out until an answer confirms it, and leaves them
-    // so when it fails in any way. A key-on makes its output maybe on when
-    // the line fails or the user cancels on its way (no answer, damaged
-    // replies, a port lost before or after it was sent); one the panel
-    // answered leaves the output as it was. The panel may hold them either
-    // way.
-    const TKeySet &MaybeOn() const { return FMaybeOn; }
+    // Those a keys-off was to switch off that has not been confirmed: the
+    // write marks every output it switches that is not known off so from
+    // before the keys-off goes out until an answer confirms it, and leaves
+    // them so when it fails in any way. One command switched them all: the
+    // panel holds every one of them off if it took it, every one as it was
+    // if it did not.
+    const TKeySet &OffUnanswered() const { return FOffUnanswered; }
+    // Those whose own key-on went out and got no answer: the line failed or
+    // the user cancelled on its way (no answer, damaged replies, a port lost
+    // before or after it was sent). Each may be on or off. A key-on the panel
+    // answered leaves the output as it was.
+    const TKeySet &OnUnanswered() const { return FOnUnanswered; }
+    // Those the panel may hold on or off.
+    TKeySet MaybeOn() const { return FOffUnanswered | FOnUnanswered; }
 
-    TKeySet All() const { return FOff | FMaybeOn; }
+    TKeySet All() const { return FOff | MaybeOn(); }
     bool Empty() const { return All().none(); }
 
     // Key `index`'s output is confirmed on: nothing is left off of it.
     void SwitchedOn(int index)
     {
         FOff[index] = false;
-        FMaybeOn[index] = false;
+        FOffUnanswered[index] = false;
+        FOnUnanswered[index] = false;
     }
-    // Key `index`'s key-on got no answer: its output may be on.
+    // Key `index`'s key-on went out and got no answer.
     void MayBeOn(int index)
     {
         FOff[index] = false;
-        FMaybeOn[index] = true;
+        FOffUnanswered[index] = false;
+        FOnUnanswered[index] = true;
     }
 
     // What is left of them on the panel that reports these 26 key states.
-    // The panel they were left off on still holds every one of Off off. A
-    // panel that reports one of Off on is another one, or has been changed
-    // since: nothing is left off on it. One of MaybeOn reported on tells
-    // nothing by itself; it is dropped when some of Off, reported off, shows
-    // that this is the panel, and otherwise nothing is left off either. What
-    // stays is reported off: all of it is Off from then on.
+    // The panel they were left off on still holds every one of Off off: a
+    // panel that reports one of them on is another one, or has been changed
+    // since, and nothing is left off on it. One of OffUnanswered reported on
+    // says the same, unless some of Off, reported off, shows that this is
+    // the panel. One of OnUnanswered reported on says nothing: its own
+    // key-on may have switched it on. What stays is reported off: all of it
+    // is Off from then on.
     TKeysLeftOff AsThePanelStands(const std::array<int, KeyCount> &states) const;
 
 private:
     TKeySet FOff;
-    TKeySet FMaybeOn;
+    TKeySet FOffUnanswered;
+    TKeySet FOnUnanswered;
 };
 
 // What closing the window does (the close handler may refuse it).

@@ -85,10 +85,10 @@ TKeysLeftOff TKeysLeftOff::AsThePanelStands(const std::array<int, KeyCount> &sta
     // One that this panel would hold off is on.
     if ((FOff & reportedOn).any())
         return {};
-    // One that may be on is: only one still off shows that this is the
-    // panel.
+    // One that a keys-off was to switch off is: only one still off shows
+    // that this is the panel. One whose key-on went out may well be on.
     const bool thisPanel = (FOff & ~reportedOn).any();
-    if ((FMaybeOn & reportedOn).any() && !thisPanel)
+    if ((FOffUnanswered & reportedOn).any() && !thisPanel)
         return {};
     return {All() & ~reportedOn, {}};
 }

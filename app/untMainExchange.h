@@ -11,11 +11,11 @@
 // remembers them, and every later write to that panel switches them on.
 // Before each use the memory is judged by the key states of the panel on the
 // line, whatever cable the port leads to now (TKeysLeftOff::AsThePanelStands):
-// a panel that holds every remembered output off is taken for the panel they
-// were left off on, and has them switched on or shown connected; one that
-// reports an output known off on is another panel, or one changed since, and
-// nothing is left off on it. A write leaves every output whose connection it
-// does not carry as the panel held it before the program switched it off.
+// one that reports an output known off on is another panel, or one changed
+// since, and nothing is left off on it; on the panel they were left off on,
+// the remembered outputs it reports off are switched on or shown connected.
+// A write leaves every output whose connection it does not carry as the
+// panel held it before the program switched it off.
 
 #include <QString>
 #include <array>

@@ -189,6 +189,24 @@ TEST_F(ColumnCodecs, BlockReadersSetEveryRowsTagFromItsByte)
     }
 }
 
+// An output the program itself left off in a failed write reads as
+// connected, whether the panel holds it off or its key-on or keys-off got
+// no answer: its present state is the program's doing, and the next write
+// is to switch it on.
+TEST_F(ColumnCodecs, OutputsLeftOffReadAsConnected)
+{
+    TKeySet off;
+    TKeySet offUnanswered;
+    off[1] = true;           // key 2
+    offUnanswered[3] = true; // key 4
+    TKeysLeftOff left{off, offUnanswered};
+    left.MayBeOn(5);         // key 6
+    W().KeysLeftOff = left;
+    TMultiGrid &grid = MakeGrid(2, 8, 9, 6, tcKeyState, Range(1, 8), true);
+    W().ReadKeyConnectColumn(&grid, 6, 0, grid.RowCount(), QStringLiteral("0808080808080808"));
+    EXPECT_EQ(Tags(grid, 6), (std::vector<int>{8, 0, 8, 0, 8, 0, 8, 8}));
+}
+
 TEST_F(ColumnCodecs, BlockReadersServeSingleRows)
 {
     TMultiGrid &keys = SpecialKeysGrid();   // read row by row

@@ -245,29 +245,44 @@ TEST(OutputsLeftOff, AsThePanelStands)
     {
         const char *name;
         TKeySet off;
-        TKeySet maybeOn;
+        // Named in a keys-off that got no answer.
+        TKeySet offUnanswered;
+        // Their own key-on got no answer.
+        TKeySet onUnanswered;
         // The outputs the panel reports on.
         TKeySet reportedOn;
         // What is left: all of it known off.
         TKeySet left;
     };
     const Case cases[] = {
-        {"the same panel", keys({5, 7}), {}, keys({1, 2}), keys({5, 7})},
-        {"one of them on", keys({5, 7}), {}, keys({5}), {}},
-        {"one that may be on is, one off still is", keys({5}), keys({4}), keys({4}), keys({5})},
-        {"one that may be on is not", keys({5}), keys({4}), {}, keys({4, 5})},
-        {"only ones that may be on, one of them on", {}, keys({4, 5}), keys({4}), {}},
-        {"only ones that may be on, all off", {}, keys({4, 5}), {}, keys({4, 5})},
-        {"one off is on, one that may be on is", keys({5}), keys({4}), keys({4, 5}), {}},
-        // Named in both sets, an output may be on: 4, still off, vouches.
-        {"one named off and maybe on is", keys({4, 5}), keys({5}), keys({5}), keys({4})},
+        {"the same panel", keys({5, 7}), {}, {}, keys({1, 2}), keys({5, 7})},
+        {"one of them on", keys({5, 7}), {}, {}, keys({5}), {}},
+        {"one the keys-off was to switch is on, one off still is", keys({5}), keys({4}), {}, keys({4}), keys({5})},
+        {"one the keys-off was to switch is not", keys({5}), keys({4}), {}, {}, keys({4, 5})},
+        {"only the keys-off's, one of them on", {}, keys({4, 5}), {}, keys({4}), {}},
+        {"only the keys-off's, all off", {}, keys({4, 5}), {}, {}, keys({4, 5})},
+        {"one off is on, one the keys-off was to switch is", keys({5}), keys({4}), {}, keys({4, 5}), {}},
+        // Named in both sets, an output counts as the keys-off's: 4, still
+        // off, vouches.
+        {"one named off and the keys-off's is on", keys({4, 5}), keys({5}), {}, keys({5}), keys({4})},
+        // A key-on that went out may have switched its output on.
+        {"only unanswered key-ons, one of them on", {}, {}, keys({4, 5}), keys({4}), keys({5})},
+        {"an unanswered key-on's output on, the keys-off's off", {}, keys({2, 3}), keys({1}), keys({1}),
+         keys({2, 3})},
+        {"an unanswered key-on's output on, one of the keys-off's too", {}, keys({2, 3}), keys({1}), keys({1, 3}),
+         {}},
+        {"an unanswered key-on's output on, one off is on", keys({5}), {}, keys({4}), keys({4, 5}), {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         std::array<int, KeyCount> states{};
         for (int i = 0; i < KeyCount; ++i)
             states[i] = c.reportedOn[i] ? 0x01 : 0x01 | KeyDisconnectedBit;
-        const TKeysLeftOff left = TKeysLeftOff{c.off, c.maybeOn}.AsThePanelStands(states);
+        TKeysLeftOff remembered{c.off, c.offUnanswered};
+        for (int i = 0; i < KeyCount; ++i)
+            if (c.onUnanswered[i])
+                remembered.MayBeOn(i);
+        const TKeysLeftOff left = remembered.AsThePanelStands(states);
         EXPECT_EQ(left.Off(), c.left);
         EXPECT_TRUE(left.MaybeOn().none());
     }
@@ -925,6 +940,43 @@ TEST_F(WholeExchange, TheQuestionIsAStepOfTheGauge)
     }
 }
 
+// A whole write that carries every key's connection asks the key states
+// too while outputs are remembered, before its keys-off, so that what it
+// leaves remembered, should it fail, is told of the panel on the line and
+// not of the one the outputs were left off on.
+TEST_F(WholeExchange, AWholeWriteThatCarriesEveryConnectionAsksToo)
+{
+    ConnectEveryOutput();
+    // Every loop logic: every logic key's connection is the window's.
+    for (int r = 0; r < W().mgdBusesSettings->RowCount(); ++r)
+        W().mgdBusesSettings->Cells(4, r)->SetTag(0x00);
+    WriteThatLeavesTheOutputsOff(false);
+
+    NextCase();
+    W().btnWrite->click();
+    ExpectWriteSucceeded(AllKeys());
+    const int asked = IndexOfFirst([](const QString &b) { return b == KeyStatesRequest(); });
+    EXPECT_GE(asked, 0);
+    EXPECT_LT(asked, IndexOfFirst(KeysOffFrame));
+}
+
+// The question's step is counted on the gauge from the session's start: a
+// judging that finds another panel, and forgets every output, does not take
+// it back from a gauge sized after it.
+TEST_F(WholeExchange, TheQuestionsStepStaysCountedOnceTheJudgingHasForgotten)
+{
+    ConnectEveryOutput();
+    WriteThatLeavesTheOutputsOff(false);
+    AnotherPanel(7);
+    NextCase();
+    TExchangeSession session(W(), TExchangeSession::ekRead, true);
+    EXPECT_EQ(session.JudgeSteps(), 1);
+    ASSERT_TRUE(session.JudgeKeysLeftOff());
+    EXPECT_TRUE(W().KeysLeftOff.Empty()) << "another panel";
+    EXPECT_EQ(session.JudgeSteps(), 1);
+    EXPECT_EQ(Bodies(), QStringList{KeyStatesRequest()});
+}
+
 // The question about the outputs left off fails as any read of the key
 // states does: the exchange ends before anything is shown or written, and
 // the outputs stay remembered, so the next write switches them on.
@@ -1079,12 +1131,15 @@ TEST_F(WholeExchange, AKeyOnThePanelAnsweredLeftItsOutputOff)
 }
 
 // A keys-off that went out and got no answer may not have switched its
-// outputs off: they count as maybe on. Two failures in a row on the same
-// panel: the outputs the second keys-off was to switch off, still on as it
-// never reached the panel, do not make the same, untouched panel look like
-// another one, and the outputs off since the first failure come on with the
-// next write. Where every output is maybe on, one reported on tells
-// nothing: another panel is taken as it is.
+// outputs off: they count as maybe on, all alike. Two failures in a row on
+// the same panel: the outputs the second keys-off was to switch off, still
+// on as it never reached the panel, do not make the same, untouched panel
+// look like another one, and the outputs off since the first failure come on
+// with the next write. A key-on that went out and got no answer may have
+// switched its output on: that output on tells nothing, and the others come
+// on. Where the keys-off's outputs are not all alike, another panel is
+// taken as it is. A read before the write shows them as the panel on the
+// line is to keep them.
 TEST_F(WholeExchange, AKeysOffWithoutAnAnswerLeavesItsOutputsMaybeOn)
 {
     ConnectEveryOutput();
@@ -1101,17 +1156,29 @@ TEST_F(WholeExchange, AKeysOffWithoutAnAnswerLeavesItsOutputsMaybeOn)
         QList<int> outputsOnAfterTheFailure;
         // Another panel, that holds output 7 off, is connected afterwards.
         bool anotherPanel;
+        // The main keys page is read before the write.
+        bool readFirst;
         QList<int> outputsOn;
     };
+    const FakePanel::TFault damaged = FakePanel::TFault::BadChecksum();
+    const QString irregular = QStringLiteral("Регулярные ошибки связи.");
+    // The keys-off reaches the panel; the first key-on of the restore, that
+    // of output 1, does too, and the line fails at its read-back.
     const Case cases[] = {
         {"the line dies after an earlier failure, the same panel", true, FakePanel::TFault::Silent(),
-         QStringLiteral("Превышен интервал ожидания ответа."), {1, 2, 3, 4}, false, AllKeys()},
-        {"damaged answers, another panel", false, FakePanel::TFault::BadChecksum(),
-         QStringLiteral("Регулярные ошибки связи."), {1}, true, allBut7},
+         QStringLiteral("Превышен интервал ожидания ответа."), {1, 2, 3, 4}, false, false, AllKeys()},
+        {"damaged answers, another panel", false, damaged, irregular, {1}, true, false, allBut7},
+        {"damaged answers, the same panel", false, damaged, irregular, {1}, false, false, AllKeys()},
+        {"damaged answers, another panel, read first", false, damaged, irregular, {1}, true, true, allBut7},
+        {"damaged answers, the same panel, read first", false, damaged, irregular, {1}, false, true, AllKeys()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ReconnectToAnotherPanel();
+        // Every output connected in the window: a read before may have shown
+        // output 7 "ОТКЛ".
+        W().mgdMainKeys->Cells(6, 4)->SetTag(0);
+        ASSERT_EQ(Connections(), QStringList(26, QStringLiteral("ПОДКЛ/0")));
         if (c.failedBefore) {
             NextCase();
             WriteThatLeavesTheOutputsOff(false);
@@ -1130,6 +1197,15 @@ TEST_F(WholeExchange, AKeysOffWithoutAnAnswerLeavesItsOutputsMaybeOn)
             AnotherPanel(7);
         Connect();
         ASSERT_TRUE(W().Connection->IsOpen) << Shown();
+        if (c.readFirst) {
+            NextCase();
+            ShowPage(2);
+            W().spdbtnReadTable->click();
+            EXPECT_TRUE(Ui().Messages.isEmpty()) << Shown();
+            EXPECT_EQ(W().mgdMainKeys->Cells(6, 4)->Text(),
+                      c.anotherPanel ? QStringLiteral("ОТКЛ") : QStringLiteral("ПОДКЛ"));
+            ExpectEnded();
+        }
         NextCase();
         WritePage(8);
         ExpectWriteSucceeded(c.outputsOn);
