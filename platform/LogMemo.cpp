@@ -24,8 +24,9 @@ void TLogMemo::AppendLine(const QString &line)
     const bool follow = isVisible() && Following();
     QTextDocument *text = document();
     QTextCursor end(text);
-    end.movePosition(QTextCursor::End);
+    // Within the edit block the cursor lays nothing out as it moves.
     end.beginEditBlock();
+    end.movePosition(QTextCursor::End);
     if (!text->isEmpty())
         end.insertBlock();
     end.insertText(line);
