@@ -20,8 +20,9 @@ namespace platform {
 // Lines are added to the document behind the memo's back, so that the memo
 // never brings its caret into view on its own; the only work per line beyond
 // the insertion is keeping the bottom of a following log in sight. Whether
-// the log follows is taken as it goes out of sight, and the view is set as
-// it comes back, before it is painted.
+// the log follows is taken as it goes out of sight. As it comes back, before
+// it is painted, a following log is set at its bottom and the start of its
+// lines; the view of any other stands as the user left it.
 class TLogMemo : public QPlainTextEdit
 {
 public:
