@@ -9,6 +9,8 @@ namespace platform {
 TLogMemo::TLogMemo(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+    // Nothing in a log is undone: no line keeps a record for it.
+    document()->setUndoRedoEnabled(false);
 }
 
 bool TLogMemo::Following() const
