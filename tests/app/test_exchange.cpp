@@ -1162,8 +1162,9 @@ TEST_F(WholeExchange, AKeysOffWithoutAnAnswerLeavesItsOutputsMaybeOn)
     };
     const FakePanel::TFault damaged = FakePanel::TFault::BadChecksum();
     const QString irregular = QStringLiteral("Регулярные ошибки связи.");
-    // The keys-off reaches the panel; the first key-on of the restore, that
-    // of output 1, does too, and the line fails at its read-back.
+    // Damaged answers: the keys-off reaches the panel, the restore's first
+    // key-on, that of output 1, does too, and the line fails at its
+    // read-back.
     const Case cases[] = {
         {"the line dies after an earlier failure, the same panel", true, FakePanel::TFault::Silent(),
          QStringLiteral("Превышен интервал ожидания ответа."), {1, 2, 3, 4}, false, false, AllKeys()},
