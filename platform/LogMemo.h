@@ -7,29 +7,48 @@
 
 namespace platform {
 
-// A log that follows its newest line as long as the user lets it.
+// A log that follows its newest line as long as the user lets it, and holds
+// a bounded tail of the lines it was given.
 //
 // It follows while its view is at its bottom and nothing in it is selected.
 // A following log in sight keeps its bottom in view as lines are added; one
 // that comes into sight shows its newest line from its start. A log the user
-// has scrolled up, or selected in, keeps its view and its selection, in
-// sight and out of it, however many lines come meanwhile, and follows again
-// once the user has scrolled back to the bottom and nothing is selected. A
-// click, which only moves the (hidden) caret, changes nothing of this.
+// has scrolled up, or selected in, keeps the lines in view and the selection,
+// in sight and out of it, and follows again once the user has scrolled back
+// to the bottom and nothing is selected. A selection that ends at the log's
+// end takes in the lines added there. A click, which only moves the (hidden)
+// caret, changes nothing of this.
+//
+// The log keeps at least its newest LineLimit() lines. Once it holds a tenth
+// more, it drops its oldest lines down to the limit in one go, so that a line
+// costs no more once the log is full. A view the user scrolled keeps the same
+// lines in sight as the oldest go above it; where those very lines have gone,
+// it shows the oldest line held. A selection keeps what is left of it.
 //
 // Lines are added to the document behind the memo's back, so that the memo
-// never brings its caret into view on its own; the only work per line beyond
-// the insertion is keeping the bottom of a following log in sight. Whether
-// the log follows is taken as it goes out of sight. As it comes back, before
-// it is painted, a following log is set at its bottom and the start of its
-// lines; the view of any other stands as the user left it.
+// never brings its caret into view on its own. Out of sight, the document's
+// layout tells the memo nothing: no line is laid out or measured until the
+// log comes back, and the only work per line is storing it. Whether the log
+// follows, and the line at the top of its view, are taken as it goes out of
+// sight. As it comes back, before it is painted, the memo sizes its bars for
+// the lines it holds; a following log is set at its bottom and the start of
+// its lines, any other at the line it had at its top.
 class TLogMemo : public QPlainTextEdit
 {
 public:
+    // The lines a log keeps at least, once it has had that many.
+    static constexpr int DefaultLineLimit = 20000;
+
     explicit TLogMemo(QWidget *parent = nullptr);
 
-    // Adds `line` as the log's newest line.
+    // Adds `line` as the log's newest line, dropping the oldest ones when the
+    // log is full.
     void AppendLine(const QString &line);
+
+    int LineLimit() const { return FLineLimit; }
+    // Sets the lines the log keeps at least (one or more); a log that holds
+    // more than that and a tenth of it drops its oldest at once.
+    void SetLineLimit(int lines);
 
 protected:
     void hideEvent(QHideEvent *event) override;
@@ -38,9 +57,20 @@ protected:
 private:
     // The view is at the bottom and nothing is selected.
     bool Following() const;
+    // The lines held beyond the limit before the oldest are dropped.
+    int Slack() const { return FLineLimit / 10; }
+    // Drops the oldest lines down to the limit, keeping the lines in view.
+    void DropOldest();
+    // Out of sight the document's layout is silent; in sight it speaks.
+    void SetAway(bool away);
 
+    // The log is out of sight (it has not been shown yet, or was hidden).
+    bool FAway = true;
     // Whether the log followed when it last went out of sight.
     bool FFollowing = true;
+    // The line at the top of the view while the log is out of sight.
+    int FTopLine = 0;
+    int FLineLimit = DefaultLineLimit;
 };
 
 } // namespace platform

@@ -114,6 +114,34 @@ protected:
             EXPECT_TRUE(item->isEnabled());
     }
 
+    // The page opened by a click on its tab.
+    void Open(QWidget *page)
+    {
+        QTabBar *tabs = W().pclMain->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(W().pclMain->indexOf(page)).center());
+        ASSERT_EQ(W().pclMain->currentWidget(), page);
+        QCoreApplication::processEvents();
+    }
+    // The monitor started and stopped on its page after a cycle, or after
+    // `frames` frames in all, then the terminal again.
+    void RunTheMonitor(qsizetype frames = 0)
+    {
+        Open(W().tabshtMonitor);
+        W().btn_Mon_StartStop->click();
+        ASSERT_TRUE(WaitForCycle(std::max(frames, Panel.Frames.size() + 6), 20000));
+        W().btn_Mon_StartStop->click();
+        ExpectStopped();
+        Open(W().tabshtTerminal);
+    }
+
+    // The number of the first line in sight in a log.
+    static int TopLine(const QPlainTextEdit *log) { return log->cursorForPosition(QPoint(2, 2)).blockNumber(); }
+    // A point inside the line before a log's newest, in sight.
+    static QPoint InLineBeforeTheNewest(const QPlainTextEdit *log)
+    {
+        return log->cursorRect(QTextCursor(log->document()->lastBlock().previous())).center() + QPoint(20, 0);
+    }
+
     FakePanel Panel;
 };
 
@@ -348,31 +376,11 @@ TEST_F(Monitor, EachFrameLogKeepsWhatTheUserLeftInIt)
 {
     if (ZULEN_TEST_CONFIGURATOR)
         GTEST_SKIP() << "the configurator edition has no terminal";
-    QTabBar *tabs = W().pclMain->tabBar();
-    const auto open = [&](QWidget *page) {
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(W().pclMain->indexOf(page)).center());
-        ASSERT_EQ(W().pclMain->currentWidget(), page);
-        QCoreApplication::processEvents();
-    };
-    // The monitor started and stopped on its page after a cycle, or after
-    // `frames` frames in all, then the terminal again.
-    const auto runTheMonitor = [&](qsizetype frames = 0) {
-        open(W().tabshtMonitor);
-        W().btn_Mon_StartStop->click();
-        ASSERT_TRUE(WaitForCycle(std::max(frames, Panel.Frames.size() + 6), 20000));
-        W().btn_Mon_StartStop->click();
-        ExpectStopped();
-        open(W().tabshtTerminal);
-    };
     const std::vector<QPlainTextEdit *> logs{W().memIn, W().memOut};
-    const auto topLine = [](QPlainTextEdit *log) { return log->cursorForPosition(QPoint(2, 2)).blockNumber(); };
-    const auto inLineBeforeTheNewest = [](QPlainTextEdit *log) {
-        return log->cursorRect(QTextCursor(log->document()->lastBlock().previous())).center() + QPoint(20, 0);
-    };
 
     // More frames than the logs have room for, and outgoing ones wider than
     // their log: writes to the event log sent from the terminal.
-    runTheMonitor(48);
+    RunTheMonitor(48);
     W().btnSend->setEnabled(true);
     for (int i = 0; i < 3; ++i) {
         W().edtSend->setText(QStringLiteral("01710120") + QString(64, QLatin1Char('0')));
@@ -396,12 +404,12 @@ TEST_F(Monitor, EachFrameLogKeepsWhatTheUserLeftInIt)
         for (QPlainTextEdit *log : logs) {
             log->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
             log->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
-            views.push_back({topLine(log), log->verticalScrollBar()->value(), log->horizontalScrollBar()->value()});
+            views.push_back({TopLine(log), log->verticalScrollBar()->value(), log->horizontalScrollBar()->value()});
         }
-        runTheMonitor();
+        RunTheMonitor();
         for (std::size_t i = 0; i < logs.size(); ++i) {
             SCOPED_TRACE(logs[i]->objectName().toStdString());
-            const View now{topLine(logs[i]), logs[i]->verticalScrollBar()->value(),
+            const View now{TopLine(logs[i]), logs[i]->verticalScrollBar()->value(),
                            logs[i]->horizontalScrollBar()->value()};
             EXPECT_TRUE(now == views[i]) << "top line " << now.top << " for " << views[i].top << ", across "
                                          << now.across << " for " << views[i].across;
@@ -411,10 +419,10 @@ TEST_F(Monitor, EachFrameLogKeepsWhatTheUserLeftInIt)
         SCOPED_TRACE("clicked at the bottom");
         for (QPlainTextEdit *log : logs) {
             log->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
-            QTest::mouseClick(log->viewport(), Qt::LeftButton, {}, inLineBeforeTheNewest(log));
+            QTest::mouseClick(log->viewport(), Qt::LeftButton, {}, InLineBeforeTheNewest(log));
             ASSERT_FALSE(log->textCursor().hasSelection());
         }
-        runTheMonitor();
+        RunTheMonitor();
         for (QPlainTextEdit *log : logs) {
             SCOPED_TRACE(log->objectName().toStdString());
             EXPECT_EQ(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
@@ -428,18 +436,115 @@ TEST_F(Monitor, EachFrameLogKeepsWhatTheUserLeftInIt)
         SCOPED_TRACE("a selection, the view scrolled away from it");
         std::vector<std::pair<QString, int>> left;
         for (QPlainTextEdit *log : logs) {
-            QTest::mouseDClick(log->viewport(), Qt::LeftButton, {}, inLineBeforeTheNewest(log));
+            QTest::mouseDClick(log->viewport(), Qt::LeftButton, {}, InLineBeforeTheNewest(log));
             ASSERT_TRUE(log->textCursor().hasSelection());
             log->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
-            left.emplace_back(log->textCursor().selectedText(), topLine(log));
+            left.emplace_back(log->textCursor().selectedText(), TopLine(log));
         }
-        runTheMonitor();
+        RunTheMonitor();
         for (std::size_t i = 0; i < logs.size(); ++i) {
             SCOPED_TRACE(logs[i]->objectName().toStdString());
             EXPECT_EQ(logs[i]->textCursor().selectedText(), left[i].first);
-            EXPECT_EQ(topLine(logs[i]), left[i].second);
+            EXPECT_EQ(TopLine(logs[i]), left[i].second);
         }
     }
+    EXPECT_TRUE(Ui().Messages.isEmpty());
+}
+
+// Each frame log holds its newest frames, and its counter says how many: a
+// log at its bottom follows; a view scrolled up and a selection stay as the
+// oldest frames go, while the monitor runs on its page and while frames come
+// in sight; "Очистить" empties a full log, and it follows again.
+TEST_F(Monitor, AFullFrameLogHoldsItsNewestFrames)
+{
+    if (ZULEN_TEST_CONFIGURATOR)
+        GTEST_SKIP() << "the configurator edition has no terminal";
+    // Six lines a cycle on each log; each drops its oldest beyond 66.
+    const std::vector<platform::TLogMemo *> logs{W().memIn, W().memOut};
+    for (platform::TLogMemo *log : logs)
+        log->SetLineLimit(60);
+    const auto expectTheNewestFrames = [&] {
+        const QStringList sent = Panel.FrameBodies();
+        for (platform::TLogMemo *log : logs) {
+            SCOPED_TRACE(log->objectName().toStdString());
+            const qsizetype held = log->blockCount();
+            EXPECT_GE(held, 60);
+            EXPECT_LE(held, 66);
+            EXPECT_EQ((log == W().memIn ? W().sttxtIn : W().sttxtOut)->text(), QString::number(held));
+            QStringList newest;
+            for (qsizetype i = sent.size() - held; i < sent.size(); ++i)
+                newest << QLatin1Char(':') + (log == W().memIn ? Panel.Answer(sent[i]) : Panel.Frames[i]) +
+                              QLatin1Char(';');
+            EXPECT_EQ(log->toPlainText().toStdString(), newest.join(QLatin1Char('\n')).toStdString());
+        }
+    };
+    const auto expectFollowing = [](QPlainTextEdit *log) {
+        SCOPED_TRACE(log->objectName().toStdString());
+        EXPECT_EQ(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
+        EXPECT_EQ(log->horizontalScrollBar()->value(), 0);
+        EXPECT_TRUE(log->viewport()->rect().contains(log->cursorRect(QTextCursor(log->document()->lastBlock())).center()));
+    };
+
+    // Twelve cycles: both logs have dropped their oldest frames.
+    RunTheMonitor(72);
+    ASSERT_EQ(Panel.Frames.size(), 72);
+    expectTheNewestFrames();
+    for (QPlainTextEdit *log : logs)
+        expectFollowing(log);
+
+    // The incoming log scrolled up a few lines; a word selected in the
+    // outgoing one, its view at the bottom.
+    QPlainTextEdit *scrolled = W().memIn;
+    QPlainTextEdit *selected = W().memOut;
+    for (int i = 0; i < 3; ++i)
+        scrolled->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    // The frame a line of a log shows: each log has a line for every frame.
+    const auto frameOf = [&](const QPlainTextEdit *log, int line) {
+        return Panel.Frames.size() - log->blockCount() + line;
+    };
+    const qsizetype top = frameOf(scrolled, TopLine(scrolled));
+    QTest::mouseDClick(selected->viewport(), Qt::LeftButton, {}, InLineBeforeTheNewest(selected));
+    const QString word = selected->textCursor().selectedText();
+    const qsizetype line = frameOf(selected, selected->textCursor().blockNumber());
+    const qsizetype selectedTop = frameOf(selected, TopLine(selected));
+    ASSERT_FALSE(word.isEmpty());
+    const auto expectWhatTheUserLeft = [&] {
+        EXPECT_EQ(frameOf(scrolled, TopLine(scrolled)), top);
+        EXPECT_EQ(selected->textCursor().selectedText(), word);
+        EXPECT_EQ(frameOf(selected, selected->textCursor().blockNumber()), line);
+        EXPECT_EQ(frameOf(selected, TopLine(selected)), selectedTop);
+    };
+    {
+        SCOPED_TRACE("while the monitor ran");
+        RunTheMonitor(84);
+        expectTheNewestFrames();
+        expectWhatTheUserLeft();
+    }
+    {
+        SCOPED_TRACE("frames in sight");
+        W().btnSend->setEnabled(true);
+        for (int i = 0; i < 7; ++i) {
+            W().edtSend->setText(QStringLiteral("0031011A"));
+            W().btnSend->click();
+        }
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Panel.Frames.size(), 91);
+        expectTheNewestFrames();
+        expectWhatTheUserLeft();
+    }
+
+    W().btnClearTerminal->click();
+    for (platform::TLogMemo *log : logs)
+        EXPECT_TRUE(log->toPlainText().isEmpty());
+    EXPECT_EQ(W().sttxtIn->text(), QStringLiteral("0"));
+    EXPECT_EQ(W().sttxtOut->text(), QStringLiteral("0"));
+    RunTheMonitor();
+    for (platform::TLogMemo *log : logs) {
+        EXPECT_EQ(log->blockCount(), 6);
+        expectFollowing(log);
+    }
+    EXPECT_EQ(W().sttxtIn->text(), QStringLiteral("6"));
+    EXPECT_EQ(W().sttxtOut->text(), QStringLiteral("6"));
     EXPECT_TRUE(Ui().Messages.isEmpty());
 }
 

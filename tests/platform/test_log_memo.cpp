@@ -1,5 +1,6 @@
 // The frame logs: lines added while the log is in sight and while it is out
-// of sight, and a log the user scrolls, clicks or selects in.
+// of sight, a log the user scrolls, clicks or selects in, and a full log
+// that drops its oldest lines.
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -54,8 +55,20 @@ protected:
         Show();
     }
 
+    // Lines "line 1", "line 2"..., numbered on from the last one given.
+    void AppendNumbered(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Log->AppendLine(QStringLiteral("line %1").arg(++Numbered));
+        QCoreApplication::processEvents();
+    }
+    // The lines the log holds.
+    QStringList Held() const { return Log->toPlainText().split(QLatin1Char('\n')); }
+
     // The number of the first line in sight.
     int TopLine() const { return Log->cursorForPosition(QPoint(2, 2)).blockNumber(); }
+    // The first line in sight.
+    QString TopText() const { return Log->cursorForPosition(QPoint(2, 2)).block().text(); }
     // The newest line is in sight from its first character on.
     void ExpectTheNewestLineFromItsStart()
     {
@@ -76,6 +89,7 @@ protected:
     QWidget Page;
     platform::TLogMemo *Log = nullptr;
     int Frames = 0;
+    int Numbered = 0;
 };
 
 // Every time the log comes back into sight it shows the start of the newest
@@ -244,6 +258,100 @@ TEST_F(LogMemo, TheFirstPaintShowsTheViewItComesBackWith)
         EXPECT_EQ(paints.Seen.first(), expected);
         EXPECT_EQ(paints.Seen.last(), expected);
     }
+}
+
+// A log keeps its newest lines: once it holds a tenth more than its limit,
+// its oldest go at once, down to the limit. Lines added in sight and out of
+// sight alike; a log at its bottom follows throughout.
+TEST_F(LogMemo, AFullLogHoldsItsNewestLines)
+{
+    EXPECT_EQ(Log->LineLimit(), 20000);
+    Log->SetLineLimit(30);
+    for (const bool inSight : {true, false}) {
+        SCOPED_TRACE(inSight ? "in sight" : "out of sight");
+        Log->clear();
+        Numbered = 0;
+        // Lines added in all, and the lines held then.
+        const struct
+        {
+            int added, held;
+        } cases[] = {{30, 30}, {33, 33}, {34, 30}, {37, 33}, {38, 30}, {198, 30}, {201, 33}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.added);
+            if (inSight) {
+                AppendNumbered(c.added - Numbered);
+            } else {
+                Hide();
+                AppendNumbered(c.added - Numbered);
+                EXPECT_EQ(Log->blockCount(), c.held) << "out of sight";
+                Show();
+            }
+            const QStringList held = Held();
+            ASSERT_EQ(held.size(), c.held);
+            EXPECT_EQ(held.first(), QStringLiteral("line %1").arg(c.added - c.held + 1));
+            EXPECT_EQ(held.last(), QStringLiteral("line %1").arg(c.added));
+            ExpectTheNewestLineFromItsStart();
+        }
+    }
+}
+
+// A view the user scrolled up keeps the same lines in sight while the
+// oldest lines go above it, in sight and out of it; once the very lines in
+// sight have gone, it shows the oldest line held. Scrolled sideways, it
+// stays so.
+TEST_F(LogMemo, AScrolledViewKeepsItsLinesWhileTheOldestGo)
+{
+    Log->SetLineLimit(40);
+    Append(44);
+    Down()->triggerAction(QAbstractSlider::SliderPageStepSub);
+    Across()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    const QString top = TopText();
+    const int aside = Across()->value();
+    ASSERT_GT(TopLine(), 20);
+    ASSERT_GT(aside, 0);
+
+    Append(1);
+    ASSERT_EQ(Log->blockCount(), 40) << "the oldest lines have gone";
+    EXPECT_EQ(TopText(), top) << "in sight";
+    AppendWhileAway(3);
+    ASSERT_EQ(Log->blockCount(), 43);
+    AppendWhileAway(2);
+    ASSERT_EQ(Log->blockCount(), 40) << "dropped again";
+    EXPECT_EQ(TopText(), top) << "out of sight";
+    EXPECT_EQ(Across()->value(), aside);
+
+    // The lines in sight go.
+    Append(40);
+    EXPECT_EQ(TopLine(), 0) << "in sight";
+    EXPECT_EQ(TopText(), Log->document()->firstBlock().text());
+    Down()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    ASSERT_EQ(TopLine(), 1);
+    AppendWhileAway(40);
+    EXPECT_EQ(TopLine(), 0) << "out of sight";
+    EXPECT_EQ(TopText(), Log->document()->firstBlock().text());
+    EXPECT_EQ(Across()->value(), aside);
+}
+
+// A selection in lines still held stays selected as the oldest lines go,
+// and so does the view the user left with it.
+TEST_F(LogMemo, ASelectionStaysWhileTheOldestLinesGo)
+{
+    Log->SetLineLimit(40);
+    Append(40);
+    QTest::mouseDClick(Log->viewport(), Qt::LeftButton, {}, InLineBeforeTheNewest(3));
+    const QString selected = Log->textCursor().selectedText();
+    const QString line = Log->textCursor().block().text();
+    ASSERT_FALSE(selected.isEmpty());
+    const QString top = TopText();
+
+    Append(10);
+    EXPECT_EQ(Log->textCursor().selectedText(), selected) << "in sight";
+    EXPECT_EQ(Log->textCursor().block().text(), line);
+    EXPECT_EQ(TopText(), top);
+    AppendWhileAway(20);
+    EXPECT_EQ(Log->textCursor().selectedText(), selected) << "out of sight";
+    EXPECT_EQ(Log->textCursor().block().text(), line);
+    EXPECT_EQ(TopText(), top);
 }
 
 } // namespace
