@@ -8,19 +8,44 @@ title=$2
 
 unset QT_QPA_PLATFORM
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-exec xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-  program=$1; title=$2
-  "$program" & pid=$!
-  for _ in $(seq 1 300); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      echo "the program ended on its own"; exit 1
-    fi
-    if xwininfo -root -tree 2>/dev/null | grep -qF "\"$title\""; then
-      kill "$pid"; wait "$pid" 2>/dev/null
-      echo "window shown: $title"; exit 0
-    fi
-    sleep 0.1
-  done
-  kill "$pid" 2>/dev/null
-  echo "no window titled \"$title\""; xwininfo -root -tree | head -20; exit 1
-' _ "$program" "$title"
+
+# The X server picks a free display itself and writes its number once it
+# listens, so that runs started at once on one machine never share one.
+numbers=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numbers" 2>/dev/null &
+server=$!
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  kill "$server" 2>/dev/null
+  wait 2>/dev/null
+  rm -f "$numbers"
+}
+trap cleanup EXIT
+
+display=
+for _ in $(seq 1 100); do
+  display=$(grep -E '^[0-9]+$' "$numbers" | head -n 1)
+  [ -n "$display" ] && break
+  if ! kill -0 "$server" 2>/dev/null; then
+    echo "the virtual display did not start"; exit 1
+  fi
+  sleep 0.1
+done
+if [ -z "$display" ]; then
+  echo "the virtual display gave no number"; exit 1
+fi
+export DISPLAY=":$display"
+
+"$program" & pid=$!
+for _ in $(seq 1 300); do
+  if ! kill -0 "$pid" 2>/dev/null; then
+    pid=
+    echo "the program ended on its own"; exit 1
+  fi
+  if xwininfo -root -tree 2>/dev/null | grep -qF "\"$title\""; then
+    echo "window shown: $title"; exit 0
+  fi
+  sleep 0.1
+done
+echo "no window titled \"$title\""; xwininfo -root -tree | head -20; exit 1
