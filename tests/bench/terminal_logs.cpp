@@ -1,0 +1,128 @@
+// The terminal's two frame logs through a day of monitoring: 300 000 lines
+// pushed into each while the terminal page is out of sight (the monitor's
+// page shown), as the link and the capture handler append them, then the
+// terminal page brought back. One run; the figures are counters:
+//
+//   rss_mb_20k, _150k, _300k  resident memory added, after that many lines
+//                             in each log
+//   cpu_ms_per_10k_filling    processor time per 10 000 lines in each log,
+//                             the first 20 000
+//   cpu_ms_per_10k_full       the same, from line 100 000 to 300 000, when a
+//                             bounded log drops its oldest lines
+//   show_ms                   wall time from the click on the terminal's tab
+//                             to the page painted
+//   rss_mb_laid_out           resident memory added once every line held has
+//                             been scrolled through (each laid out)
+//   rss_mb_refilled           after "Очистить" and another 300 000 lines
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <benchmark/benchmark.h>
+#include <fstream>
+
+#include "texts/untMainTexts.h"
+#include "app/untMain.h"
+#include "platform/LogMemo.h"
+#include "support/FakePanel.h"
+#include "support/UiRecorder.h"
+#include "BenchSupport.h"
+
+namespace {
+
+using bench::App;
+using bench::ProcessCpuSeconds;
+
+constexpr int Lines = 300000;
+
+// Resident memory of this process, in MB.
+double ResidentMb()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * 4096.0 / (1024 * 1024);
+}
+
+// The frames of a monitor cycle and the replies of a panel to them, as the
+// logs show them.
+void CycleLines(QStringList &out, QStringList &in)
+{
+    FakePanel panel;
+    for (int table : {tcBusEnable, tcBusType, tcBusState, tcBusCurrent, tcKeyState}) {
+        panel.SetRecordSize(table, 1);
+        for (int r = 1; r <= 26; ++r)
+            panel.SetRecord(table, r, QByteArray(1, char(0x40 + r)));
+    }
+    for (const QString frame : {"000011010C1E", "000024010C31", "000026010C33", "000012010C1F", "000031011A4C",
+                                "000031011A4C"}) {
+        out << FakePanel::Frame(frame);
+        in << FakePanel::Frame(panel.Answer(frame.chopped(2)));
+    }
+}
+
+void BM_TerminalLogs(benchmark::State &state)
+{
+    App();
+    UiRecorder::Instance().Reset();
+    CreateForms();
+    TfrmMain &w = *frmMain;
+    w.show();
+    w.pclMain->setCurrentWidget(w.tabshtMonitor);
+    QCoreApplication::processEvents();
+    QStringList out, in;
+    CycleLines(out, in);
+    const auto push = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            w.memOut->AppendLine(out[i % 6]);
+            w.memIn->AppendLine(in[i % 6]);
+        }
+    };
+
+    for (auto _ : state) {
+        const double base = ResidentMb();
+        double cpu = ProcessCpuSeconds();
+        push(0, 20000);
+        const double filling = (ProcessCpuSeconds() - cpu) * 1000 / 2;
+        state.counters["rss_mb_20k"] = ResidentMb() - base;
+        push(20000, 100000);
+        cpu = ProcessCpuSeconds();
+        push(100000, 150000);
+        state.counters["rss_mb_150k"] = ResidentMb() - base;
+        push(150000, Lines);
+        const double full = (ProcessCpuSeconds() - cpu) * 1000 / ((Lines - 100000) / 10000);
+        state.counters["rss_mb_300k"] = ResidentMb() - base;
+        state.counters["cpu_ms_per_10k_filling"] = filling;
+        state.counters["cpu_ms_per_10k_full"] = full;
+
+        QElapsedTimer clock;
+        clock.start();
+        w.pclMain->setCurrentWidget(w.tabshtTerminal);
+        w.tabshtTerminal->repaint();
+        QCoreApplication::processEvents();
+        state.counters["show_ms"] = clock.nsecsElapsed() / 1e6;
+
+        for (platform::TLogMemo *log : {w.memIn, w.memOut}) {
+            QScrollBar *down = log->verticalScrollBar();
+            for (int value = 0; value <= down->maximum(); value += down->pageStep()) {
+                down->setValue(value);
+                log->viewport()->repaint();
+            }
+            down->setValue(down->maximum());
+        }
+        state.counters["rss_mb_laid_out"] = ResidentMb() - base;
+
+        w.btnClearTerminal->click();
+        w.pclMain->setCurrentWidget(w.tabshtMonitor);
+        QCoreApplication::processEvents();
+        push(0, Lines);
+        state.counters["rss_mb_refilled"] = ResidentMb() - base;
+    }
+    FreeForms();
+}
+BENCHMARK(BM_TerminalLogs)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();
