@@ -87,7 +87,7 @@ public:
         FOnUnanswered[index] = false;
     }
     // Key `index`'s key-on went out and got no answer.
-    void MayBeOn(int index)
+    void KeyOnUnanswered(int index)
     {
         FOff[index] = false;
         FOffUnanswered[index] = false;

@@ -379,7 +379,7 @@ bool TExchangeSession::SwitchKeysOn(bool silent)
                 // is as it was.
                 const TConnection &link = *W.Connection;
                 if (link.Aborted || link.LineFailed) {
-                    FUnconfirmed.MayBeOn(i);
+                    FUnconfirmed.KeyOnUnanswered(i);
                     // A line that does not answer would keep the user
                     // waiting for every key: the pass ends.
                     return false;

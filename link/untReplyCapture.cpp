@@ -1,6 +1,5 @@
 #include "link/untReplyCapture.h"
 
-
 #include "link/untConnection.h"
 #include "platform/Application.h"
 #include "platform/LogMemo.h"

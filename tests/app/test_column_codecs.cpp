@@ -200,7 +200,7 @@ TEST_F(ColumnCodecs, OutputsLeftOffReadAsConnected)
     off[1] = true;           // key 2
     offUnanswered[3] = true; // key 4
     TKeysLeftOff left{off, offUnanswered};
-    left.MayBeOn(5);         // key 6
+    left.KeyOnUnanswered(5); // key 6
     W().KeysLeftOff = left;
     TMultiGrid &grid = MakeGrid(2, 8, 9, 6, tcKeyState, Range(1, 8), true);
     W().ReadKeyConnectColumn(&grid, 6, 0, grid.RowCount(), QStringLiteral("0808080808080808"));

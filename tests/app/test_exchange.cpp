@@ -281,7 +281,7 @@ TEST(OutputsLeftOff, AsThePanelStands)
         TKeysLeftOff remembered{c.off, c.offUnanswered};
         for (int i = 0; i < KeyCount; ++i)
             if (c.onUnanswered[i])
-                remembered.MayBeOn(i);
+                remembered.KeyOnUnanswered(i);
         const TKeysLeftOff left = remembered.AsThePanelStands(states);
         EXPECT_EQ(left.Off(), c.left);
         EXPECT_TRUE(left.MaybeOn().none());
