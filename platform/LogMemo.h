@@ -20,10 +20,11 @@ namespace platform {
 // caret, changes nothing of this.
 //
 // The log keeps at least its newest LineLimit() lines. Once it holds a tenth
-// more, it drops its oldest lines down to the limit in one go, so that a line
-// costs no more once the log is full. A view the user scrolled keeps the same
-// lines in sight as the oldest go above it; where those very lines have gone,
-// it shows the oldest line held. A selection keeps what is left of it.
+// more, it drops its oldest lines down to the limit in one go: dropping a
+// line for every line added would cost each line far more. Its memory stops
+// growing once it is full. A view the user scrolled keeps the same lines in
+// sight as the oldest go above it; where those very lines have gone, it
+// shows the oldest line held. A selection keeps what is left of it.
 //
 // Lines are added to the document behind the memo's back, so that the memo
 // never brings its caret into view on its own. Out of sight, the document's

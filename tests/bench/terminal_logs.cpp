@@ -9,8 +9,8 @@
 //                             the first 20 000
 //   cpu_ms_per_10k_full       the same, from line 100 000 to 300 000, when a
 //                             bounded log drops its oldest lines
-//   show_ms                   wall time from the click on the terminal's tab
-//                             to the page painted
+//   show_ms                   wall time from the switch to the terminal's
+//                             page, seen once before, to the page painted
 //   rss_mb_laid_out           resident memory added once every line held has
 //                             been scrolled through (each laid out)
 //   rss_mb_refilled           after "Очистить" and another 300 000 lines
@@ -69,8 +69,12 @@ void BM_TerminalLogs(benchmark::State &state)
     CreateForms();
     TfrmMain &w = *frmMain;
     w.show();
-    w.pclMain->setCurrentWidget(w.tabshtMonitor);
-    QCoreApplication::processEvents();
+    // The terminal seen once, empty, then the monitor's page.
+    for (QWidget *page : {w.tabshtTerminal, w.tabshtMonitor}) {
+        w.pclMain->setCurrentWidget(page);
+        page->repaint();
+        QCoreApplication::processEvents();
+    }
     QStringList out, in;
     CycleLines(out, in);
     const auto push = [&](int from, int to) {
