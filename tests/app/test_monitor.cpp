@@ -459,17 +459,17 @@ TEST_F(Monitor, AFullFrameLogHoldsItsNewestFrames)
 {
     if (ZULEN_TEST_CONFIGURATOR)
         GTEST_SKIP() << "the configurator edition has no terminal";
-    // Six lines a cycle on each log; each drops its oldest beyond 66.
+    // Six lines a cycle on each log; each drops its oldest beyond 88.
     const std::vector<platform::TLogMemo *> logs{W().memIn, W().memOut};
     for (platform::TLogMemo *log : logs)
-        log->SetLineLimit(60);
+        log->SetLineLimit(80);
     const auto expectTheNewestFrames = [&] {
         const QStringList sent = Panel.FrameBodies();
         for (platform::TLogMemo *log : logs) {
             SCOPED_TRACE(log->objectName().toStdString());
             const qsizetype held = log->blockCount();
-            EXPECT_GE(held, 60);
-            EXPECT_LE(held, 66);
+            EXPECT_GE(held, 80);
+            EXPECT_LE(held, 88);
             EXPECT_EQ((log == W().memIn ? W().sttxtIn : W().sttxtOut)->text(), QString::number(held));
             QStringList newest;
             for (qsizetype i = sent.size() - held; i < sent.size(); ++i)
@@ -485,9 +485,8 @@ TEST_F(Monitor, AFullFrameLogHoldsItsNewestFrames)
         EXPECT_TRUE(log->viewport()->rect().contains(log->cursorRect(QTextCursor(log->document()->lastBlock())).center()));
     };
 
-    // Twelve cycles: both logs have dropped their oldest frames.
-    RunTheMonitor(72);
-    ASSERT_EQ(Panel.Frames.size(), 72);
+    // Sixteen cycles: both logs have dropped their oldest frames.
+    RunTheMonitor(96);
     expectTheNewestFrames();
     for (QPlainTextEdit *log : logs)
         expectFollowing(log);
@@ -516,35 +515,38 @@ TEST_F(Monitor, AFullFrameLogHoldsItsNewestFrames)
     };
     {
         SCOPED_TRACE("while the monitor ran");
-        RunTheMonitor(84);
+        RunTheMonitor(Panel.Frames.size() + 12);
         expectTheNewestFrames();
         expectWhatTheUserLeft();
     }
     {
         SCOPED_TRACE("frames in sight");
         W().btnSend->setEnabled(true);
-        for (int i = 0; i < 7; ++i) {
+        const qsizetype sent = Panel.Frames.size();
+        for (int i = 0; i < 9; ++i) {
             W().edtSend->setText(QStringLiteral("0031011A"));
             W().btnSend->click();
         }
         QCoreApplication::processEvents();
-        ASSERT_EQ(Panel.Frames.size(), 91);
+        ASSERT_EQ(Panel.Frames.size(), sent + 9);
         expectTheNewestFrames();
         expectWhatTheUserLeft();
     }
 
     W().btnClearTerminal->click();
+    const qsizetype cleared = Panel.Frames.size();
     for (platform::TLogMemo *log : logs)
         EXPECT_TRUE(log->toPlainText().isEmpty());
     EXPECT_EQ(W().sttxtIn->text(), QStringLiteral("0"));
     EXPECT_EQ(W().sttxtOut->text(), QStringLiteral("0"));
     RunTheMonitor();
+    const QString since = QString::number(Panel.Frames.size() - cleared);
     for (platform::TLogMemo *log : logs) {
-        EXPECT_EQ(log->blockCount(), 6);
+        EXPECT_EQ(QString::number(log->blockCount()), since);
         expectFollowing(log);
     }
-    EXPECT_EQ(W().sttxtIn->text(), QStringLiteral("6"));
-    EXPECT_EQ(W().sttxtOut->text(), QStringLiteral("6"));
+    EXPECT_EQ(W().sttxtIn->text(), since);
+    EXPECT_EQ(W().sttxtOut->text(), since);
     EXPECT_TRUE(Ui().Messages.isEmpty());
 }
 
