@@ -1,25 +1,42 @@
 #pragma once
-// What the benchmarks share: one application object on the offscreen
-// platform with the test hooks in place (no modal window ever blocks), and
-// the process's own processor time.
+// What the benchmarks share: a main that holds one application object on the
+// offscreen platform with the test hooks in place (no modal window ever
+// blocks), and the process's own processor time.
+//
+// The application object is made in main before the first benchmark and
+// destroyed before main returns, ahead of Qt's own globals, so that a program
+// ends cleanly whatever benchmarks ran.
 #include <QApplication>
+#include <benchmark/benchmark.h>
+#include <functional>
 #include <sys/resource.h>
 
 #include "support/UiRecorder.h"
 
 namespace bench {
 
-inline QApplication &App()
+// Runs the benchmarks the command line selects, between setUp and tearDown,
+// with the application object alive. Fails when the command line is not
+// understood or selects no benchmark, so that a stale filter is noticed.
+inline int RunBenchmarks(int argc, char **argv, const std::function<void()> &setUp = {},
+                         const std::function<void()> &tearDown = {})
 {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char *argv[] = {name, nullptr};
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    static const bool hooks = (UiRecorder::InstallGlobal(), QApplication::setQuitOnLastWindowClosed(false), true);
-    (void)hooks;
-    return app;
+    int appArgc = 1;
+    QApplication app(appArgc, argv);
+    UiRecorder::InstallGlobal();
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (setUp)
+        setUp();
+    const size_t ran = benchmark::RunSpecifiedBenchmarks();
+    if (tearDown)
+        tearDown();
+    benchmark::Shutdown();
+    return ran > 0 ? 0 : 1;
 }
 
 // User and system time of this process, in seconds.
@@ -31,3 +48,9 @@ inline double ProcessCpuSeconds()
 }
 
 } // namespace bench
+
+#define ZULEN_BENCHMARK_MAIN()                                                                                         \
+    int main(int argc, char **argv)                                                                                    \
+    {                                                                                                                  \
+        return bench::RunBenchmarks(argc, argv);                                                                       \
+    }

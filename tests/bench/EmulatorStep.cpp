@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "model/untZulen.h"
+#include "BenchSupport.h"
 
 namespace {
 
@@ -47,4 +48,4 @@ BENCHMARK(BM_KeyCalculate);
 
 } // namespace
 
-BENCHMARK_MAIN();
+ZULEN_BENCHMARK_MAIN()

@@ -13,6 +13,7 @@
 #include "model/untZulen.h"
 #include "platform/LimitedTextEdit.h"
 #include "support/UiRecorder.h"
+#include "BenchSupport.h"
 
 namespace {
 
@@ -66,20 +67,14 @@ BENCHMARK(BM_OpenConfiguration)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    UiRecorder::InstallGlobal();
     QTemporaryDir folder;
     Folder = &folder;
-    CreateForms();
-    frmMain->show();
-    FillConfiguration(*frmMain);
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    FreeForms();
-    return 0;
+    return bench::RunBenchmarks(
+        argc, argv,
+        [] {
+            CreateForms();
+            frmMain->show();
+            FillConfiguration(*frmMain);
+        },
+        [] { FreeForms(); });
 }

@@ -17,12 +17,10 @@
 
 namespace {
 
-using bench::App;
 using bench::ProcessCpuSeconds;
 
 void BM_ReadLog(benchmark::State &state)
 {
-    App();
     const int events = static_cast<int>(state.range(0));
     UiRecorder::Instance().Reset();
     CreateForms();
@@ -69,7 +67,6 @@ BENCHMARK(BM_ReadLog)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->
 // (range 1 = 1).
 void BM_LogRepaint(benchmark::State &state)
 {
-    App();
     const int rows = static_cast<int>(state.range(0));
     CreateForms();
     frmMain->show();
@@ -101,4 +98,4 @@ BENCHMARK(BM_LogRepaint)
 
 } // namespace
 
-BENCHMARK_MAIN();
+ZULEN_BENCHMARK_MAIN()

@@ -28,7 +28,6 @@
 
 namespace {
 
-using bench::App;
 
 // The panel's own work for the frames received: answering each again.
 double PanelSeconds(FakePanel &panel, const QStringList &bodies)
@@ -55,7 +54,6 @@ double ColumnPauseSeconds(TfrmMain &w)
 
 void Run(benchmark::State &state, bool write)
 {
-    App();
     UiRecorder::Instance().Reset();
     CreateForms();
     frmMain->show();
@@ -123,4 +121,4 @@ BENCHMARK(BM_WholeWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 
 } // namespace
 
-BENCHMARK_MAIN();
+ZULEN_BENCHMARK_MAIN()

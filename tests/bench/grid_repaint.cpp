@@ -12,13 +12,11 @@
 
 namespace {
 
-using bench::App;
 
 struct TFilledGrid
 {
     explicit TFilledGrid(int rows)
     {
-        App();
         Window = std::make_unique<QWidget>();
         Window->resize(760, 560);
         Grid = new TMultiGrid(Window.get());
@@ -82,7 +80,6 @@ BENCHMARK(BM_ScrollEndToEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
 // Filling the grid itself: 20,000 rows of 5 cells.
 void BM_FillGrid(benchmark::State &state)
 {
-    App();
     for (auto _ : state) {
         TFilledGrid g(static_cast<int>(state.range(0)));
         benchmark::DoNotOptimize(g.Grid);
@@ -92,4 +89,4 @@ BENCHMARK(BM_FillGrid)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 } // namespace
 
-BENCHMARK_MAIN();
+ZULEN_BENCHMARK_MAIN()

@@ -16,14 +16,12 @@
 
 namespace {
 
-using bench::App;
 using bench::ProcessCpuSeconds;
 
 // One read of `records` records of 20 bytes through the pseudo-terminal; the
 // fake panel answers as soon as the frame arrives.
 void BM_RequestRoundTrip(benchmark::State &state)
 {
-    App();
     LinkRig rig;
     const int records = static_cast<int>(state.range(0));
     rig.Panel.SetRecordSize(0x25, 20);
@@ -51,7 +49,6 @@ BENCHMARK(BM_RequestRoundTrip)->Arg(1)->Arg(12)->Unit(benchmark::kMicrosecond)->
 // cutting the reply out of the received characters and judging it.
 void BM_FrameAndReply(benchmark::State &state)
 {
-    App();
     TConnection link(nullptr, nullptr, 7);
     platform::TVaCapture capture;
     capture.OnMessage = [&](QObject *, const QString &data) { CaptureReply(link, data, nullptr, {}); };
@@ -79,7 +76,6 @@ BENCHMARK(BM_FrameAndReply)->Unit(benchmark::kMicrosecond);
 // (1.0 would be one core kept busy).
 void BM_SilentPanelWait(benchmark::State &state)
 {
-    App();
     LinkRig rig;
     rig.Panel.Default = FakePanel::TFault::Silent();
     if (!rig.Start()) {
@@ -103,4 +99,4 @@ BENCHMARK(BM_SilentPanelWait)->Iterations(1)->Unit(benchmark::kMillisecond)->Use
 
 } // namespace
 
-BENCHMARK_MAIN();
+ZULEN_BENCHMARK_MAIN()

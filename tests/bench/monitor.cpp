@@ -19,12 +19,10 @@
 
 namespace {
 
-using bench::App;
 using bench::ProcessCpuSeconds;
 
 void BM_MonitorCycle(benchmark::State &state)
 {
-    App();
     UiRecorder::Instance().Reset();
     CreateForms();
     frmMain->show();
@@ -69,7 +67,6 @@ BENCHMARK(BM_MonitorCycle)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTim
 // panel, without the window (the link's and the panel's share of a cycle).
 void BM_SixReadsBareLink(benchmark::State &state)
 {
-    App();
     LinkRig rig;
     for (int table : {tcBusEnable, tcBusType, tcBusState, tcBusCurrent, tcKeyState}) {
         rig.Panel.SetRecordSize(table, 1);
@@ -95,4 +92,4 @@ BENCHMARK(BM_SixReadsBareLink)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+ZULEN_BENCHMARK_MAIN()

@@ -31,7 +31,6 @@
 
 namespace {
 
-using bench::App;
 using bench::ProcessCpuSeconds;
 
 constexpr int Lines = 300000;
@@ -64,7 +63,6 @@ void CycleLines(QStringList &out, QStringList &in)
 
 void BM_TerminalLogs(benchmark::State &state)
 {
-    App();
     UiRecorder::Instance().Reset();
     CreateForms();
     TfrmMain &w = *frmMain;
@@ -129,4 +127,4 @@ BENCHMARK(BM_TerminalLogs)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-BENCHMARK_MAIN();
+ZULEN_BENCHMARK_MAIN()
