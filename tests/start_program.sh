@@ -7,7 +7,11 @@ program=$1
 title=$2
 
 unset QT_QPA_PLATFORM
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+runtime=
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  runtime=$(mktemp -d)
+  export XDG_RUNTIME_DIR=$runtime
+fi
 
 # The X server picks a free display itself and writes its number once it
 # listens, so that runs started at once on one machine never share one.
@@ -20,6 +24,7 @@ cleanup() {
   kill "$server" 2>/dev/null
   wait 2>/dev/null
   rm -f "$numbers"
+  [ -n "$runtime" ] && rm -rf "$runtime"
 }
 trap cleanup EXIT
 
