@@ -16,11 +16,6 @@
 #include "platform/SysUtils.h"
 #include "support/UiRecorder.h"
 
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 // The system's form of a number written with a comma.
 inline QString Local(QString text)
 {

@@ -33,11 +33,6 @@
 #include "support/FileSizeLimit.h"
 #include "support/UiRecorder.h"
 
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 constexpr bool Configurator = ZULEN_TEST_CONFIGURATOR != 0;

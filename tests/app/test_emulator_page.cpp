@@ -23,12 +23,6 @@
 #include "platform/Tag.h"
 #include "support/UiRecorder.h"
 
-// Readable texts in test failures.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 QString Two(int n)

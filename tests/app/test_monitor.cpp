@@ -25,11 +25,15 @@
 #include "platform/SysUtils.h"
 #include "platform/VaComm.h"
 #include "support/FakePanel.h"
+#include "support/LogView.h"
 #include "support/UiRecorder.h"
 #include "tables/untDGridsData.h"
 #include "FormsFixture.h"
 
 namespace {
+
+using logview::InLineBeforeTheNewest;
+using logview::TopLine;
 
 // The six frames of one cycle.
 const QStringList CycleFrames{"000011010C1E", "000024010C31", "000026010C33",
@@ -132,14 +136,6 @@ protected:
         W().btn_Mon_StartStop->click();
         ExpectStopped();
         Open(W().tabshtTerminal);
-    }
-
-    // The number of the first line in sight in a log.
-    static int TopLine(const QPlainTextEdit *log) { return log->cursorForPosition(QPoint(2, 2)).blockNumber(); }
-    // A point inside the line before a log's newest, in sight.
-    static QPoint InLineBeforeTheNewest(const QPlainTextEdit *log)
-    {
-        return log->cursorRect(QTextCursor(log->document()->lastBlock().previous())).center() + QPoint(20, 0);
     }
 
     FakePanel Panel;

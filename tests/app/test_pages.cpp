@@ -39,11 +39,6 @@
 #include "support/UiRecorder.h"
 #include "tables/untDGridsData.h"
 
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 constexpr bool Configurator = ZULEN_TEST_CONFIGURATOR != 0;

@@ -23,11 +23,6 @@
 #include "support/FakePanel.h"
 #include "tables/untDGridsData.h"
 
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 constexpr bool Configurator = ZULEN_TEST_CONFIGURATOR != 0;

@@ -16,11 +16,6 @@
 #include "model/untZulen.h"
 #include "support/UiRecorder.h"
 
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 inline QStringList Texts(std::initializer_list<const char16_t *> texts)
 {
     QStringList list;

@@ -5,11 +5,6 @@
 
 #include "formulas/untFormulaStrings.h"
 
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 TEST(FormulaStrings, Cutting)

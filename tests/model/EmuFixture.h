@@ -14,12 +14,6 @@
 
 #include "model/untZulen.h"
 
-// Readable QString values in test failures.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 // An image that logs every change of its visibility.
 class TLoggedImage : public QLabel
 {
