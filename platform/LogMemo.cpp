@@ -46,11 +46,12 @@ void TLogMemo::AppendLine(const QString &line)
     }
     const bool follow = !FAway && Following();
     QTextCursor end(text);
-    // Moving the cursor within the edit block lays nothing out. Ending the
-    // block tells the memo of the change: in sight it lays out the new line
-    // and the one before it, out of sight nothing.
+    // Within the edit block a cursor is placed and the line inserted without
+    // laying out any line (moving the cursor would lay out the line it starts
+    // on). Ending the block tells the memo of the change: in sight it lays out
+    // the new line and the one before it, out of sight nothing.
     end.beginEditBlock();
-    end.movePosition(QTextCursor::End);
+    end.setPosition(text->characterCount() - 1);
     if (!empty)
         end.insertBlock();
     end.insertText(line);
@@ -71,8 +72,12 @@ void TLogMemo::DropOldest()
     // One line a block: the lines above the view go down by those dropped.
     const int top = std::max(0, (FAway ? FTopLine : down->value()) - dropped);
     QTextCursor oldest(text);
+    // Within an edit block, so that the cursor lays out no line as it selects
+    // and where it lands.
+    oldest.beginEditBlock();
     oldest.setPosition(text->findBlockByNumber(dropped).position(), QTextCursor::KeepAnchor);
     oldest.removeSelectedText();
+    oldest.endEditBlock();
     if (FAway)
         FTopLine = top;
     else

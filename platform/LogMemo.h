@@ -19,21 +19,26 @@ namespace platform {
 // end takes in the lines added there. A click, which only moves the (hidden)
 // caret, changes nothing of this.
 //
-// The log keeps at least its newest LineLimit() lines. Once it holds a tenth
-// more, it drops its oldest lines down to the limit in one go: dropping a
-// line for every line added would cost each line far more. Its memory stops
-// growing once it is full. A view the user scrolled keeps the same lines in
+// The log keeps at least its newest LineLimit() lines and at most a tenth
+// more: the line that would take it past that drops its oldest lines down to
+// the limit in one go (with the default limit, the 22 001st line leaves
+// 20 000). Dropping a line for every line added would cost each line far
+// more. Its memory stops growing once it is full. A view the user scrolled keeps the same lines in
 // sight as the oldest go above it; where those very lines have gone, it
 // shows the oldest line held. A selection keeps what is left of it.
 //
 // Lines are added to the document behind the memo's back, so that the memo
 // never brings its caret into view on its own. Out of sight, the document's
-// layout tells the memo nothing: no line is laid out or measured until the
-// log comes back, and the only work per line is storing it. Whether the log
-// follows, and the line at the top of its view, are taken as it goes out of
-// sight. As it comes back, before it is painted, the memo sizes its bars for
-// the lines it holds; a following log is set at its bottom and the start of
-// its lines, any other at the line it had at its top.
+// layout tells the memo nothing and no line is laid out or measured, neither
+// as lines come nor as the oldest go: the only work per line is storing it.
+// Whether the log follows, and the line at the top of its view, are taken as
+// it goes out of sight. As it comes back, before it is painted, the memo
+// sizes its bars: the upright one for every line held, the sideways one for
+// the widest line laid out so far (those in view and those scrolled
+// through), so that a wider line elsewhere widens it once it comes into
+// view. A following log is set at its bottom and the start of its lines,
+// any other at the line it had at its top; only the lines in view are laid
+// out.
 class TLogMemo : public QPlainTextEdit
 {
 public:

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/LogMemo.h"
+#include "support/LogView.h"
 
 namespace {
 
@@ -65,10 +66,8 @@ protected:
     // The lines the log holds.
     QStringList Held() const { return Log->toPlainText().split(QLatin1Char('\n')); }
 
-    // The number of the first line in sight.
-    int TopLine() const { return Log->cursorForPosition(QPoint(2, 2)).blockNumber(); }
-    // The first line in sight.
-    QString TopText() const { return Log->cursorForPosition(QPoint(2, 2)).block().text(); }
+    int TopLine() const { return logview::TopLine(Log); }
+    QString TopText() const { return logview::TopText(Log); }
     // The newest line is in sight from its first character on.
     void ExpectTheNewestLineFromItsStart()
     {
@@ -77,14 +76,7 @@ protected:
         EXPECT_EQ(Across()->value(), Across()->minimum());
         EXPECT_TRUE(Log->viewport()->rect().contains(Log->cursorRect(QTextCursor(last)).center()));
     }
-    // A point inside the line `back` lines before the newest, in sight.
-    QPoint InLineBeforeTheNewest(int back = 1) const
-    {
-        QTextBlock line = Log->document()->lastBlock();
-        for (int i = 0; i < back; ++i)
-            line = line.previous();
-        return Log->cursorRect(QTextCursor(line)).center() + QPoint(20, 0);
-    }
+    QPoint InLineBeforeTheNewest(int back = 1) const { return logview::InLineBeforeTheNewest(Log, back); }
 
     QWidget Page;
     platform::TLogMemo *Log = nullptr;
@@ -260,8 +252,8 @@ TEST_F(LogMemo, TheFirstPaintShowsTheViewItComesBackWith)
     }
 }
 
-// A log keeps its newest lines: once it holds a tenth more than its limit,
-// its oldest go at once, down to the limit. Lines added in sight and out of
+// A log keeps its newest lines: the line that takes it past a tenth over its
+// limit drops its oldest at once, down to the limit. Lines added in sight and out of
 // sight alike; a log at its bottom follows throughout.
 TEST_F(LogMemo, AFullLogHoldsItsNewestLines)
 {
@@ -352,6 +344,45 @@ TEST_F(LogMemo, ASelectionStaysWhileTheOldestLinesGo)
     EXPECT_EQ(Log->textCursor().selectedText(), selected) << "out of sight";
     EXPECT_EQ(Log->textCursor().block().text(), line);
     EXPECT_EQ(TopText(), top);
+}
+
+// Out of sight a line is only stored: the log lays out none of its lines,
+// neither as lines come nor as the oldest go, until it comes back.
+TEST_F(LogMemo, OutOfSightNoLineIsLaidOut)
+{
+    Log->SetLineLimit(30);
+    const auto laidOut = [this] {
+        QStringList lines;
+        for (QTextBlock line = Log->document()->firstBlock(); line.isValid(); line = line.next())
+            if (line.layout()->lineCount() > 0)
+                lines << line.text();
+        return lines;
+    };
+    Hide();
+    AppendNumbered(1);
+    AppendNumbered(2);
+    EXPECT_EQ(laidOut(), QStringList{});
+    AppendNumbered(80);
+    ASSERT_LT(Log->blockCount(), 40) << "the oldest lines have gone";
+    EXPECT_EQ(laidOut(), QStringList{});
+    Show();
+    EXPECT_FALSE(laidOut().isEmpty()) << "the lines in view";
+}
+
+// A log emptied while out of sight, whatever view the user left in it,
+// starts again at its top and follows the lines that come.
+TEST_F(LogMemo, ALogEmptiedOutOfSightFollowsAgain)
+{
+    Append(40);
+    Down()->triggerAction(QAbstractSlider::SliderToMinimum);
+    ASSERT_LT(Down()->value(), Down()->maximum());
+    Hide();
+    Log->clear();
+    Append(30);
+    Show();
+    ExpectTheNewestLineFromItsStart();
+    Append(5);
+    ExpectTheNewestLineFromItsStart();
 }
 
 } // namespace
