@@ -23,9 +23,10 @@ namespace platform {
 // more: the line that would take it past that drops its oldest lines down to
 // the limit in one go (with the default limit, the 22 001st line leaves
 // 20 000). Dropping a line for every line added would cost each line far
-// more. Its memory stops growing once it is full. A view the user scrolled keeps the same lines in
-// sight as the oldest go above it; where those very lines have gone, it
-// shows the oldest line held. A selection keeps what is left of it.
+// more. Its memory stops growing once it is full. A view the user scrolled
+// keeps the same lines in sight as the oldest go above it; where those very
+// lines have gone, it shows the oldest line held. A selection keeps what is
+// left of it.
 //
 // Lines are added to the document behind the memo's back, so that the memo
 // never brings its caret into view on its own. Out of sight, the document's
@@ -34,9 +35,9 @@ namespace platform {
 // Whether the log follows, and the line at the top of its view, are taken as
 // it goes out of sight. As it comes back, before it is painted, the memo
 // sizes its bars: the upright one for every line held, the sideways one for
-// the widest line laid out so far (those in view and those scrolled
-// through), so that a wider line elsewhere widens it once it comes into
-// view. A following log is set at its bottom and the start of its lines,
+// the widest line laid out so far (those that came in sight, those in view
+// and those scrolled through), so that a wider line elsewhere widens it once
+// it comes into view. A following log is set at its bottom and the start of its lines,
 // any other at the line it had at its top; only the lines in view are laid
 // out.
 class TLogMemo : public QPlainTextEdit
