@@ -7,6 +7,8 @@
 
 namespace platform {
 
+class TLogLayout;
+
 // A log that follows its newest line as long as the user lets it, and holds
 // a bounded tail of the lines it was given.
 //
@@ -29,17 +31,15 @@ namespace platform {
 // left of it.
 //
 // Lines are added to the document behind the memo's back, so that the memo
-// never brings its caret into view on its own. Out of sight, the document's
-// layout tells the memo nothing and no line is laid out or measured, neither
-// as lines come nor as the oldest go: the only work per line is storing it.
-// Whether the log follows, and the line at the top of its view, are taken as
-// it goes out of sight. As it comes back, before it is painted, the memo
-// sizes its bars: the upright one for every line held, the sideways one for
-// the widest line laid out so far (those that came in sight, those in view
-// and those scrolled through), so that a wider line elsewhere widens it once
-// it comes into view. A following log is set at its bottom and the start of its lines,
-// any other at the line it had at its top; only the lines in view are laid
-// out.
+// never brings its caret into view on its own. In sight, each new line is
+// laid out as it comes. Out of sight a new line is only stored: no line is
+// laid out, neither as lines come nor as the oldest go. As the log comes
+// back, before it is painted, it lays out the lines it will show and the
+// newest page of lines, and sizes its bars, so that its first paint is its
+// final view. The upright bar counts every line held; the sideways one is
+// sized for the widest line held of those laid out so far (every line that
+// has been in view is), so a wider line widens it as it comes into view and
+// a line that goes no longer counts.
 class TLogMemo : public QPlainTextEdit
 {
 public:
@@ -71,6 +71,10 @@ private:
     // Out of sight the document's layout is silent; in sight it speaks.
     void SetAway(bool away);
 
+    // Lays out the lines the view shows from the line `top` on.
+    void LayOutFrom(int top);
+
+    TLogLayout *FLayout = nullptr;
     // The log is out of sight (it has not been shown yet, or was hidden).
     bool FAway = true;
     // Whether the log followed when it last went out of sight.

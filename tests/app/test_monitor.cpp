@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
+#include <memory>
 
 #include "texts/untMainTexts.h"
 #include "app/untMain.h"
@@ -32,6 +33,7 @@
 
 namespace {
 
+using logview::ExpectTheNewestLineFromItsStart;
 using logview::InLineBeforeTheNewest;
 using logview::TopLine;
 
@@ -127,14 +129,17 @@ protected:
         QCoreApplication::processEvents();
     }
     // The monitor started and stopped on its page after a cycle, or after
-    // `frames` frames in all, then the terminal again.
-    void RunTheMonitor(qsizetype frames = 0)
+    // `frames` frames in all, then the terminal again; `meanwhile` runs
+    // while the monitor's page is still shown.
+    void RunTheMonitor(qsizetype frames = 0, const std::function<void()> &meanwhile = {})
     {
         Open(W().tabshtMonitor);
         W().btn_Mon_StartStop->click();
         ASSERT_TRUE(WaitForCycle(std::max(frames, Panel.Frames.size() + 6), 20000));
         W().btn_Mon_StartStop->click();
         ExpectStopped();
+        if (meanwhile)
+            meanwhile();
         Open(W().tabshtTerminal);
     }
 
@@ -322,12 +327,8 @@ TEST_F(Monitor, TheTerminalShowsTheStartOfTheFramesItLoggedMeanwhile)
     for (QPlainTextEdit *memo : {W().memIn, W().memOut}) {
         SCOPED_TRACE(memo->objectName().toStdString());
         ASSERT_GE(memo->blockCount(), 48);
-        EXPECT_EQ(memo->horizontalScrollBar()->value(), memo->horizontalScrollBar()->minimum());
-        // The newest frame is in sight from its first character on.
-        const QTextBlock last = memo->document()->lastBlock();
-        ASSERT_TRUE(last.text().startsWith(QLatin1Char(':')));
-        const QRect start = memo->cursorRect(QTextCursor(last));
-        EXPECT_TRUE(memo->viewport()->rect().contains(start.center())) << start.x() << "," << start.y();
+        ASSERT_TRUE(memo->document()->lastBlock().text().startsWith(QLatin1Char(':')));
+        ExpectTheNewestLineFromItsStart(memo);
     }
     // The incoming frames are the wider: a list that followed the end of a
     // line would have had to scroll.
@@ -421,11 +422,8 @@ TEST_F(Monitor, EachFrameLogKeepsWhatTheUserLeftInIt)
         RunTheMonitor();
         for (QPlainTextEdit *log : logs) {
             SCOPED_TRACE(log->objectName().toStdString());
-            EXPECT_EQ(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
-            EXPECT_EQ(log->horizontalScrollBar()->value(), 0);
-            const QTextBlock last = log->document()->lastBlock();
-            ASSERT_TRUE(last.text().startsWith(QLatin1Char(':')));
-            EXPECT_TRUE(log->viewport()->rect().contains(log->cursorRect(QTextCursor(last)).center()));
+            ASSERT_TRUE(log->document()->lastBlock().text().startsWith(QLatin1Char(':')));
+            ExpectTheNewestLineFromItsStart(log);
         }
     }
     {
@@ -476,9 +474,7 @@ TEST_F(Monitor, AFullFrameLogHoldsItsNewestFrames)
     };
     const auto expectFollowing = [](QPlainTextEdit *log) {
         SCOPED_TRACE(log->objectName().toStdString());
-        EXPECT_EQ(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
-        EXPECT_EQ(log->horizontalScrollBar()->value(), 0);
-        EXPECT_TRUE(log->viewport()->rect().contains(log->cursorRect(QTextCursor(log->document()->lastBlock())).center()));
+        ExpectTheNewestLineFromItsStart(log);
     };
 
     // Sixteen cycles: both logs have dropped their oldest frames.
@@ -543,6 +539,69 @@ TEST_F(Monitor, AFullFrameLogHoldsItsNewestFrames)
     }
     EXPECT_EQ(W().sttxtIn->text(), since);
     EXPECT_EQ(W().sttxtOut->text(), since);
+    EXPECT_TRUE(Ui().Messages.isEmpty());
+}
+
+// When the oldest frames, the widest among them, went while the monitor ran,
+// each frame log's first paint as the terminal comes back is its final view:
+// the same lines, the same sideways offset, bars that do not change after
+// it. Its sideways bar is sized for the frames it holds. So for a log
+// scrolled up and to the end of its lines, and for one whose lines in view
+// went.
+TEST_F(Monitor, EachFrameLogIsFirstPaintedAsItStaysAfterTheOldestFramesWent)
+{
+    if (ZULEN_TEST_CONFIGURATOR)
+        GTEST_SKIP() << "the configurator edition has no terminal";
+    const std::vector<platform::TLogMemo *> logs{W().memIn, W().memOut};
+    for (platform::TLogMemo *log : logs)
+        log->SetLineLimit(80);
+    Open(W().tabshtTerminal);
+    W().btnSend->setEnabled(true);
+    const auto send = [this](const QString &body) {
+        W().edtSend->setText(body);
+        W().btnSend->click();
+    };
+    // The widest frames first: key states read with records wider than the
+    // monitor's (the incoming log), and writes to the event log (the
+    // outgoing one).
+    Panel.SetRecordSize(tcKeyState, 4);
+    for (int i = 0; i < 3; ++i)
+        send(QStringLiteral("0031011A"));
+    Panel.SetRecordSize(tcKeyState, 1);
+    for (int i = 0; i < 3; ++i)
+        send(QStringLiteral("01710120") + QString(64, QLatin1Char('0')));
+    RunTheMonitor(48);
+    for (platform::TLogMemo *log : logs)
+        ASSERT_LT(log->blockCount(), 80) << "nothing dropped yet";
+
+    // The incoming log scrolled up and to the end of its lines; the outgoing
+    // one to its top, which will go, and to the end of its lines.
+    for (int i = 0; i < 9; ++i)
+        W().memIn->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    W().memOut->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    std::vector<std::unique_ptr<logview::Paints>> paints;
+    for (platform::TLogMemo *log : logs) {
+        log->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        paints.push_back(std::make_unique<logview::Paints>(log));
+    }
+
+    // Dropped twice on each log while the monitor ran.
+    RunTheMonitor(Panel.Frames.size() + 48, [&] {
+        for (auto &seen : paints)
+            seen->Seen.clear();
+    });
+    QCoreApplication::processEvents();
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        platform::TLogMemo *log = logs[i];
+        SCOPED_TRACE(log->objectName().toStdString());
+        ASSERT_GE(log->blockCount(), 80);
+        ASSERT_LE(log->blockCount(), 88);
+        ASSERT_FALSE(paints[i]->Seen.isEmpty());
+        const logview::Bars final = logview::BarsOf(log);
+        for (const logview::Bars &seen : paints[i]->Seen)
+            EXPECT_EQ(seen, final);
+        logview::ExpectTheSidewaysBarSizedForTheLinesHeld(log);
+    }
     EXPECT_TRUE(Ui().Messages.isEmpty());
 }
 

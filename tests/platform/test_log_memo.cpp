@@ -4,8 +4,10 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QFontMetricsF>
 #include <QTextBlock>
 #include <gtest/gtest.h>
+#include <functional>
 
 #include "platform/LogMemo.h"
 #include "support/LogView.h"
@@ -68,14 +70,7 @@ protected:
 
     int TopLine() const { return logview::TopLine(Log); }
     QString TopText() const { return logview::TopText(Log); }
-    // The newest line is in sight from its first character on.
-    void ExpectTheNewestLineFromItsStart()
-    {
-        const QTextBlock last = Log->document()->lastBlock();
-        EXPECT_EQ(Down()->value(), Down()->maximum());
-        EXPECT_EQ(Across()->value(), Across()->minimum());
-        EXPECT_TRUE(Log->viewport()->rect().contains(Log->cursorRect(QTextCursor(last)).center()));
-    }
+    void ExpectTheNewestLineFromItsStart() const { logview::ExpectTheNewestLineFromItsStart(Log); }
     QPoint InLineBeforeTheNewest(int back = 1) const { return logview::InLineBeforeTheNewest(Log, back); }
 
     QWidget Page;
@@ -205,20 +200,7 @@ TEST_F(LogMemo, ASelectionAndTheViewLeftWithItStay)
 // The log is painted first with the view it comes back with.
 TEST_F(LogMemo, TheFirstPaintShowsTheViewItComesBackWith)
 {
-    // The scroll values at each paint of the log's viewport.
-    struct TPaints : QObject
-    {
-        platform::TLogMemo *Log;
-        QList<std::pair<int, int>> Seen;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                Seen.append({Log->verticalScrollBar()->value(), Log->horizontalScrollBar()->value()});
-            return false;
-        }
-    } paints;
-    paints.Log = Log;
-    Log->viewport()->installEventFilter(&paints);
+    logview::Paints paints(Log);
 
     AppendWhileAway(30);
     Down()->triggerAction(QAbstractSlider::SliderPageStepSub);
@@ -247,8 +229,69 @@ TEST_F(LogMemo, TheFirstPaintShowsTheViewItComesBackWith)
         ASSERT_FALSE(paints.Seen.isEmpty());
         const std::pair<int, int> expected = following ? std::pair{Down()->maximum(), 0} : scrolled;
         EXPECT_EQ(shown, expected);
-        EXPECT_EQ(paints.Seen.first(), expected);
-        EXPECT_EQ(paints.Seen.last(), expected);
+        for (const logview::Bars &seen : paints.Seen)
+            EXPECT_EQ(std::pair(seen.down, seen.across), expected);
+    }
+}
+
+// When the oldest lines went while the log was away, its first paint as it
+// comes back is still its final view: the same lines in sight, the same
+// sideways offset, and bars that do not change after it. So whether it
+// followed, was scrolled up and sideways, had a selection, or lost the lines
+// in view; and in each case its widest lines went. The sideways bar is then
+// sized for the lines it holds.
+TEST_F(LogMemo, TheFirstPaintIsTheFinalViewAfterTheOldestLinesWent)
+{
+    Log->SetLineLimit(40);
+    logview::Paints paints(Log);
+    const QString widest = QLatin1Char(':') + QString(200, QLatin1Char('7')) + QLatin1Char(';');
+    const struct
+    {
+        const char *name;
+        std::function<void()> leave;
+    } cases[] = {
+        {"following", [] {}},
+        {"scrolled up and sideways",
+         [&] {
+             for (int i = 0; i < 3; ++i)
+                 Down()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+             Across()->triggerAction(QAbstractSlider::SliderToMaximum);
+         }},
+        {"a selection",
+         [&] {
+             QTest::mouseDClick(Log->viewport(), Qt::LeftButton, {}, InLineBeforeTheNewest());
+             ASSERT_TRUE(Log->textCursor().hasSelection());
+             Across()->triggerAction(QAbstractSlider::SliderToMaximum);
+         }},
+        {"the lines in view went",
+         [&] {
+             Down()->triggerAction(QAbstractSlider::SliderToMinimum);
+             Across()->triggerAction(QAbstractSlider::SliderToMaximum);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Log->clear();
+        // The widest lines first, each in sight at its time.
+        Append(5, widest);
+        Append(35);
+        ASSERT_GT(Across()->maximum(), 0);
+        c.leave();
+        ASSERT_EQ(Log->blockCount(), 40);
+        Hide();
+        // Dropped twice: the widest lines, and the ten oldest lines, went.
+        Append(10);
+        ASSERT_EQ(Log->blockCount(), 40);
+        ASSERT_NE(Log->document()->firstBlock().text(), widest);
+        paints.Seen.clear();
+        Show();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(paints.Seen.isEmpty());
+        const logview::Bars final = logview::BarsOf(Log);
+        for (const logview::Bars &seen : paints.Seen)
+            EXPECT_EQ(seen, final);
+        logview::ExpectTheSidewaysBarSizedForTheLinesHeld(Log);
+        EXPECT_GT(final.acrossMax, 0);
     }
 }
 
@@ -360,6 +403,7 @@ TEST_F(LogMemo, OutOfSightNoLineIsLaidOut)
     };
     Hide();
     AppendNumbered(1);
+    EXPECT_EQ(laidOut(), QStringList{}) << "the first line";
     AppendNumbered(2);
     EXPECT_EQ(laidOut(), QStringList{});
     AppendNumbered(80);
@@ -367,6 +411,59 @@ TEST_F(LogMemo, OutOfSightNoLineIsLaidOut)
     EXPECT_EQ(laidOut(), QStringList{});
     Show();
     EXPECT_FALSE(laidOut().isEmpty()) << "the lines in view";
+}
+
+// The sideways bar is sized for the widest line held of those laid out: a
+// wider line widens it as it comes into view, a line that goes no longer
+// counts, in sight as out of it.
+TEST_F(LogMemo, TheSidewaysBarIsSizedForTheLinesHeld)
+{
+    const QFontMetricsF metrics(Log->font());
+    // The bar goes as far as the line `text` needs.
+    const auto expectSizedFor = [&](const QString &text) {
+        const qreal needed = metrics.horizontalAdvance(text) + 2 * Log->document()->documentMargin();
+        EXPECT_NEAR(Across()->maximum() + Log->viewport()->width(), needed, 2);
+    };
+    const QString wide = QLatin1Char(':') + QString(100, QLatin1Char('5')) + QLatin1Char(';');
+    const QString wider = QLatin1Char(':') + QString(150, QLatin1Char('6')) + QLatin1Char(';');
+    const QString widest = QLatin1Char(':') + QString(200, QLatin1Char('7')) + QLatin1Char(';');
+
+    Append(1, wide);
+    expectSizedFor(wide);
+
+    // A wider line that came while the log was away, out of the view it
+    // comes back with, widens the bar once in view.
+    Hide();
+    Append(1, wider);
+    Append(20, wide);
+    Show();
+    expectSizedFor(wide);
+    Down()->triggerAction(QAbstractSlider::SliderToMinimum);
+    QCoreApplication::processEvents();
+    expectSizedFor(wider);
+
+    // The widest lines going in sight, then out of sight.
+    Log->SetLineLimit(20);
+    Down()->triggerAction(QAbstractSlider::SliderToMaximum);
+    Append(3, widest);
+    expectSizedFor(widest);
+    Append(40, wide);
+    ASSERT_EQ(Log->document()->firstBlock().text(), wide);
+    expectSizedFor(wide);
+    Append(3, widest);
+    expectSizedFor(widest);
+    AppendWhileAway(40, wide);
+    ASSERT_EQ(Log->document()->firstBlock().text(), wide);
+    expectSizedFor(wide);
+}
+
+// A log writes in the font of the window it is in.
+TEST_F(LogMemo, ALogWritesInTheFontOfItsWindow)
+{
+    QWidget window;
+    window.setFont(QFont(QStringLiteral("Monospace"), 15));
+    platform::TLogMemo log(&window);
+    EXPECT_EQ(log.document()->defaultFont(), window.font());
 }
 
 // A log emptied while out of sight, whatever view the user left in it,

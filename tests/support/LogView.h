@@ -1,9 +1,16 @@
 #pragma once
 // Where a frame log's view stands, as the user sees it.
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QList>
 #include <QPlainTextEdit>
 #include <QPoint>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <ostream>
 
 namespace logview {
 
@@ -27,5 +34,71 @@ inline QPoint InLineBeforeTheNewest(const QPlainTextEdit *log, int back = 1)
         line = line.previous();
     return log->cursorRect(QTextCursor(line)).center() + QPoint(20, 0);
 }
+
+// The log is at its bottom, not scrolled sideways, and its newest line is in
+// sight from its first character on.
+inline void ExpectTheNewestLineFromItsStart(const QPlainTextEdit *log)
+{
+    const QScrollBar *down = log->verticalScrollBar();
+    const QScrollBar *across = log->horizontalScrollBar();
+    EXPECT_EQ(down->value(), down->maximum());
+    EXPECT_EQ(across->value(), across->minimum());
+    const QRect start = log->cursorRect(QTextCursor(log->document()->lastBlock()));
+    EXPECT_TRUE(log->viewport()->rect().contains(start.center())) << start.x() << "," << start.y();
+}
+
+// The sideways bar goes no further than the widest line the log holds
+// needs: it is not sized for a line that went.
+inline void ExpectTheSidewaysBarSizedForTheLinesHeld(const QPlainTextEdit *log)
+{
+    qreal widest = 0;
+    const QFontMetricsF metrics(log->font());
+    for (QTextBlock line = log->document()->firstBlock(); line.isValid(); line = line.next())
+        widest = std::max(widest, metrics.horizontalAdvance(line.text()));
+    const qreal needed = widest + 2 * log->document()->documentMargin() - log->viewport()->width();
+    EXPECT_LE(log->horizontalScrollBar()->maximum(), std::max(0.0, needed) + 1)
+        << "the sideways bar is sized for a line that went";
+}
+
+// Where the bars of a log stand, and how far each goes.
+struct Bars
+{
+    int down, downMax, across, acrossMax;
+    bool operator==(const Bars &) const = default;
+};
+
+inline Bars BarsOf(const QPlainTextEdit *log)
+{
+    return {log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum(),
+            log->horizontalScrollBar()->value(), log->horizontalScrollBar()->maximum()};
+}
+
+inline void PrintTo(const Bars &bars, std::ostream *os)
+{
+    *os << "down " << bars.down << " of " << bars.downMax << ", across " << bars.across << " of " << bars.acrossMax;
+}
+
+// The bars of a log at each paint of its viewport.
+class Paints : public QObject
+{
+public:
+    explicit Paints(QPlainTextEdit *log)
+        : FLog(log)
+    {
+        log->viewport()->installEventFilter(this);
+    }
+
+    QList<Bars> Seen;
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            Seen.append(BarsOf(FLog));
+        return false;
+    }
+
+private:
+    QPlainTextEdit *FLog;
+};
 
 } // namespace logview
