@@ -1,24 +1,26 @@
 // The terminal's two frame logs through a day of monitoring: 300 000 lines
-// pushed into each while the terminal page is out of sight (the monitor's
-// page shown), as the link and the capture handler append them, then the
-// terminal page brought back. One run; the figures are counters:
+// pushed into each (or as many as the case says) while the terminal page is
+// out of sight (the monitor's page shown), as the link and the capture
+// handler append them, then the terminal page brought back. One run; the
+// figures are counters:
 //
-//   rss_mb_20k, _150k, _300k  resident memory added, after that many lines
-//                             in each log
+//   rss_mb_20k, _half, _all   resident memory added, after 20 000 lines in
+//                             each log, after half the lines, after all
 //   cpu_ms_per_10k_filling    processor time per 10 000 lines in each log,
 //                             the first 20 000
-//   cpu_ms_per_10k_full       the same, from line 100 000 to 300 000, when a
-//                             bounded log drops its oldest lines
+//   cpu_ms_per_10k_full       the same, from a third of the lines on (or the
+//                             20 000th), when a bounded log drops its oldest
 //   show_ms                   wall time from the switch to the terminal's
 //                             page, seen once before, to the page painted
 //   rss_mb_laid_out           resident memory added once every line held has
 //                             been scrolled through (each laid out)
-//   rss_mb_refilled           after "Очистить" and another 300 000 lines
+//   rss_mb_refilled           after "Очистить" and as many lines again
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <fstream>
 
@@ -33,7 +35,6 @@ namespace {
 
 using bench::ProcessCpuSeconds;
 
-constexpr int Lines = 300000;
 
 // Resident memory of this process, in MB.
 double ResidentMb()
@@ -82,19 +83,23 @@ void BM_TerminalLogs(benchmark::State &state)
         }
     };
 
+    // The lines pushed into each log, and where the phases measured begin.
+    const int lines = int(state.range(0));
+    const int third = std::max(20000, lines / 3);
+    const int half = std::max(third, lines / 2);
     for (auto _ : state) {
         const double base = ResidentMb();
         double cpu = ProcessCpuSeconds();
         push(0, 20000);
         const double filling = (ProcessCpuSeconds() - cpu) * 1000 / 2;
         state.counters["rss_mb_20k"] = ResidentMb() - base;
-        push(20000, 100000);
+        push(20000, third);
         cpu = ProcessCpuSeconds();
-        push(100000, 150000);
-        state.counters["rss_mb_150k"] = ResidentMb() - base;
-        push(150000, Lines);
-        const double full = (ProcessCpuSeconds() - cpu) * 1000 / ((Lines - 100000) / 10000);
-        state.counters["rss_mb_300k"] = ResidentMb() - base;
+        push(third, half);
+        state.counters["rss_mb_half"] = ResidentMb() - base;
+        push(half, lines);
+        const double full = (ProcessCpuSeconds() - cpu) * 1000 / ((lines - third) / 10000.0);
+        state.counters["rss_mb_all"] = ResidentMb() - base;
         state.counters["cpu_ms_per_10k_filling"] = filling;
         state.counters["cpu_ms_per_10k_full"] = full;
 
@@ -118,12 +123,13 @@ void BM_TerminalLogs(benchmark::State &state)
         w.btnClearTerminal->click();
         w.pclMain->setCurrentWidget(w.tabshtMonitor);
         QCoreApplication::processEvents();
-        push(0, Lines);
+        push(0, lines);
         state.counters["rss_mb_refilled"] = ResidentMb() - base;
     }
     FreeForms();
 }
-BENCHMARK(BM_TerminalLogs)->Unit(benchmark::kMillisecond)->Iterations(1);
+// A day of monitoring, and a short run past the first drop of each log.
+BENCHMARK(BM_TerminalLogs)->Arg(300000)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
