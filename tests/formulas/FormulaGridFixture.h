@@ -6,7 +6,6 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
-#include <ostream>
 #include <vector>
 
 #include "formulas/untFGridsData.h"

@@ -1,7 +1,6 @@
 // The two forms of a formula and their texts.
 #include <gtest/gtest.h>
 
-#include <ostream>
 
 #include "formulas/untFormulaStrings.h"
 

@@ -10,7 +10,6 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
-#include <ostream>
 
 #include "model/untZulen.h"
 
