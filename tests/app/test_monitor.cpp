@@ -143,6 +143,15 @@ protected:
         Open(W().tabshtTerminal);
     }
 
+    // Both frame logs, each to keep at least `lines` lines.
+    std::vector<platform::TLogMemo *> FrameLogs(int lines)
+    {
+        const std::vector<platform::TLogMemo *> logs{W().memIn, W().memOut};
+        for (platform::TLogMemo *log : logs)
+            log->SetLineLimit(lines);
+        return logs;
+    }
+
     FakePanel Panel;
 };
 
@@ -454,9 +463,7 @@ TEST_F(Monitor, AFullFrameLogHoldsItsNewestFrames)
     if (ZULEN_TEST_CONFIGURATOR)
         GTEST_SKIP() << "the configurator edition has no terminal";
     // Six lines a cycle on each log; each drops its oldest beyond 88.
-    const std::vector<platform::TLogMemo *> logs{W().memIn, W().memOut};
-    for (platform::TLogMemo *log : logs)
-        log->SetLineLimit(80);
+    const std::vector<platform::TLogMemo *> logs = FrameLogs(80);
     const auto expectTheNewestFrames = [&] {
         const QStringList sent = Panel.FrameBodies();
         for (platform::TLogMemo *log : logs) {
@@ -552,9 +559,7 @@ TEST_F(Monitor, EachFrameLogIsFirstPaintedAsItStaysAfterTheOldestFramesWent)
 {
     if (ZULEN_TEST_CONFIGURATOR)
         GTEST_SKIP() << "the configurator edition has no terminal";
-    const std::vector<platform::TLogMemo *> logs{W().memIn, W().memOut};
-    for (platform::TLogMemo *log : logs)
-        log->SetLineLimit(80);
+    const std::vector<platform::TLogMemo *> logs = FrameLogs(80);
     Open(W().tabshtTerminal);
     W().btnSend->setEnabled(true);
     const auto send = [this](const QString &body) {
