@@ -66,7 +66,6 @@ public:
     // its widest line again if that went meanwhile.
     void SetAway(bool away)
     {
-        FAway = away;
         blockSignals(away);
         if (!away && FRemeasure)
             Remeasure();
@@ -124,7 +123,7 @@ protected:
             FWidestLine -= FLines - lines;
             FLines = lines;
             if (FWidestLine < 0) {
-                if (FAway)
+                if (signalsBlocked())
                     FRemeasure = true;
                 else
                     Remeasure();
@@ -234,7 +233,6 @@ private:
     int FWidestLine = -1;
     // The widest line went while the log was out of sight.
     bool FRemeasure = false;
-    bool FAway = true;
     // The change the log is making to its lines.
     enum { Other, FirstLine, LineAdded, OldestDropped } FChange = Other;
     int FQuiet = 0;

@@ -1,10 +1,10 @@
 // The frame logs: lines added while the log is in sight and while it is out
 // of sight, a log the user scrolls, clicks or selects in, and a full log
 // that drops its oldest lines.
+#include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QTest>
-#include <QFontMetricsF>
 #include <QTextBlock>
 #include <gtest/gtest.h>
 #include <functional>
