@@ -120,14 +120,16 @@ protected:
         SetQuiet(true);
         if (FChange == OldestDropped) {
             // The lines left keep their own records, widths included.
-            FWidestLine -= FLines - lines;
-            FLines = lines;
-            if (FWidestLine < 0) {
-                if (signalsBlocked())
-                    FRemeasure = true;
-                else
-                    Remeasure();
+            if (FWidestLine >= 0) {
+                FWidestLine -= FLines - lines;
+                if (FWidestLine < 0) {
+                    if (signalsBlocked())
+                        FRemeasure = true;
+                    else
+                        Remeasure();
+                }
             }
+            FLines = lines;
             // Told of the removal itself, Qt's layout would look for its end
             // in the document as it is now, far past the first line. Told
             // that the first line changed, it counts the lines right.
