@@ -67,7 +67,7 @@ public:
     void SetAway(bool away)
     {
         blockSignals(away);
-        if (!away && FRemeasure)
+        if (!away && FWidestLine < 0 && FWidest > 0)
             Remeasure();
     }
 
@@ -120,14 +120,12 @@ protected:
         SetQuiet(true);
         if (FChange == OldestDropped) {
             // The lines left keep their own records, widths included.
+            // Out of sight, the widest line is found again as the log
+            // comes back.
             if (FWidestLine >= 0) {
                 FWidestLine -= FLines - lines;
-                if (FWidestLine < 0) {
-                    if (signalsBlocked())
-                        FRemeasure = true;
-                    else
-                        Remeasure();
-                }
+                if (FWidestLine < 0 && !signalsBlocked())
+                    Remeasure();
             }
             FLines = lines;
             // Told of the removal itself, Qt's layout would look for its end
@@ -141,7 +139,6 @@ protected:
             first.setUserState(-1);
             FWidest = 0;
             FWidestLine = -1;
-            FRemeasure = false;
             emit update(QRectF(0., -text->documentMargin(), 1000000000., 1000000000.));
         } else if (FChange != Other) {
             // Lines added at the end: those before keep their widths.
@@ -155,7 +152,6 @@ protected:
                 line.setUserState(-1);
             FWidest = 0;
             FWidestLine = -1;
-            FRemeasure = false;
             FLines = lines;
             QPlainTextDocumentLayout::documentChanged(from, removed, added);
         }
@@ -215,7 +211,6 @@ private:
     {
         FWidest = 0;
         FWidestLine = -1;
-        FRemeasure = false;
         int number = 0;
         // The newest of equals, which goes last.
         for (QTextBlock line = document()->firstBlock(); line.isValid(); line = line.next(), ++number) {
@@ -230,11 +225,10 @@ private:
     const QWidget *FView;
     // The lines as of the last change.
     int FLines = 1;
-    // The widest line measured (in 64ths of a pixel) and its number.
+    // The widest line measured (in 64ths of a pixel) and its number; a
+    // width with no number is that of a line that went.
     int FWidest = 0;
     int FWidestLine = -1;
-    // The widest line went while the log was out of sight.
-    bool FRemeasure = false;
     // The change the log is making to its lines.
     enum { Other, FirstLine, LineAdded, OldestDropped } FChange = Other;
     int FQuiet = 0;
