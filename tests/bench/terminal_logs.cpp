@@ -8,8 +8,9 @@
 //                             each log, after half the lines, after all
 //   cpu_ms_per_10k_filling    processor time per 10 000 lines in each log,
 //                             the first 20 000
-//   cpu_ms_per_10k_full       the same, from a third of the lines on (or the
-//                             20 000th), when a bounded log drops its oldest
+//   cpu_ms_per_10k_full       the same, from a third of the lines on (from
+//                             the 20 000th in a shorter run), when a bounded
+//                             log drops its oldest lines
 //   show_ms                   wall time from the switch to the terminal's
 //                             page, seen once before, to the page painted
 //   rss_mb_laid_out           resident memory added once every line held has
@@ -34,7 +35,6 @@
 namespace {
 
 using bench::ProcessCpuSeconds;
-
 
 // Resident memory of this process, in MB.
 double ResidentMb()
