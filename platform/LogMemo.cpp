@@ -7,6 +7,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <climits>
@@ -16,14 +17,13 @@ namespace platform {
 
 // The layout of a log's lines: Qt's plain text layout, which lays out a line
 // only when it is needed, with its own reckoning of how wide the lines are.
-// Qt's layout remembers its widest line by number and does not follow it
-// when the oldest lines go: its width would stay that of a line that went,
-// and laying out the line that took that number would measure every line
-// held again, in the middle of a paint. This one keeps the width of each
-// line it has laid out with the line itself (in the line's user state, in
-// 64ths of a pixel; -1 for a line not measured), and the widest of them,
-// which is the width it gives for the document. A log's lines never wrap, so
-// a line is as wide whatever the width of the view.
+// Qt's layout remembers only its widest line, by number: once that line goes
+// with the oldest, it cannot tell which line is the widest left, and finds
+// out by measuring every line held again, in the middle of a paint. This one
+// keeps the width of each line it has laid out with the line itself (in the
+// line's user state, in 64ths of a pixel; -1 for a line not measured), and
+// the widest of them, which is the width it gives for the document. A log's
+// lines never wrap, so a line is as wide whatever the width of the view.
 class TLogLayout : public QPlainTextDocumentLayout
 {
 public:
@@ -154,6 +154,14 @@ protected:
             FWidestLine = -1;
             FLines = lines;
             QPlainTextDocumentLayout::documentChanged(from, removed, added);
+            // A line changed in place, with the lines as many as before (the
+            // only line of a log given a new font), Qt's layout lays out at
+            // once: its width is taken from it.
+            const QTextBlock changed = text->findBlock(from);
+            if (changed.isValid() && changed.userState() < 0 && changed.layout()->lineCount() > 0) {
+                Take(changed, WidthOf(changed));
+                emit documentSizeChanged(documentSize());
+            }
         }
         SetQuiet(false);
     }
@@ -191,19 +199,35 @@ private:
         const int rows = text->lineCount();
         QTextBlock measured = line;
         measured.setLineCount(line.isVisible() ? layout->lineCount() : 0);
-        const int units = int(width * 64 + 0.5);
-        measured.setUserState(units);
-        bool resized = rows != text->lineCount();
-        if (units > FWidest) {
-            FWidest = units;
-            FWidestLine = line.blockNumber();
-            resized = true;
-        }
+        const bool resized = Take(line, width) || rows != text->lineCount();
         if (resized && FQuiet == 0) {
             SetQuiet(true);
             emit documentSizeChanged(documentSize());
             SetQuiet(false);
         }
+    }
+
+    // The width `line`, laid out, takes with the document's margins.
+    qreal WidthOf(const QTextBlock &line) const
+    {
+        const QTextLayout *layout = line.layout();
+        qreal width = 0;
+        for (int row = 0; row < layout->lineCount(); ++row)
+            width = std::max(width, layout->lineAt(row).naturalTextWidth());
+        return width + 2 * document()->documentMargin();
+    }
+
+    // Keeps `width` as that of `line`; tells whether it is the widest yet.
+    bool Take(const QTextBlock &line, qreal width)
+    {
+        const int units = int(width * 64 + 0.5);
+        QTextBlock measured = line;
+        measured.setUserState(units);
+        if (units <= FWidest)
+            return false;
+        FWidest = units;
+        FWidestLine = line.blockNumber();
+        return true;
     }
 
     // Finds the widest of the lines measured.
@@ -304,10 +328,22 @@ void TLogMemo::SetAway(bool away)
 
 void TLogMemo::LayOutFrom(int top)
 {
+    // As a paint goes: from the document's margin when the view is at the
+    // top, down to the line that begins at the view's bottom edge.
     const int height = viewport()->height();
-    qreal y = 0;
-    for (QTextBlock line = document()->findBlockByNumber(top); line.isValid() && y < height; line = line.next())
+    qreal y = top == 0 ? document()->documentMargin() : 0;
+    for (QTextBlock line = document()->findBlockByNumber(top); line.isValid() && y <= height; line = line.next())
         y += FLayout->blockBoundingRect(line).height();
+}
+
+void TLogMemo::wheelEvent(QWheelEvent *event)
+{
+    // A log keeps the font of its window: with Ctrl the wheel scrolls by
+    // pages, as over a list, where a read-only memo would zoom.
+    if (event->modifiers() & Qt::ControlModifier)
+        QAbstractScrollArea::wheelEvent(event);
+    else
+        QPlainTextEdit::wheelEvent(event);
 }
 
 void TLogMemo::hideEvent(QHideEvent *event)

@@ -60,6 +60,7 @@ public:
 protected:
     void hideEvent(QHideEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     // The view is at the bottom and nothing is selected.
@@ -71,7 +72,8 @@ private:
     // Out of sight the document's layout is silent; in sight it speaks.
     void SetAway(bool away);
 
-    // Lays out the lines the view shows from the line `top` on.
+    // Lays out the lines the view shows with the line `top` at its top: with
+    // the line that begins at its bottom edge, which a paint lays out too.
     void LayOutFrom(int top);
 
     TLogLayout *FLayout = nullptr;

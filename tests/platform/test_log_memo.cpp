@@ -5,7 +5,9 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -231,6 +233,7 @@ TEST_F(LogMemo, TheFirstPaintShowsTheViewItComesBackWith)
         EXPECT_EQ(shown, expected);
         for (const logview::Bars &seen : paints.Seen)
             EXPECT_EQ(std::pair(seen.down, seen.across), expected);
+        logview::ExpectTheSidewaysBarSizedForTheLinesHeld(Log);
     }
 }
 
@@ -292,6 +295,159 @@ TEST_F(LogMemo, TheFirstPaintIsTheFinalViewAfterTheOldestLinesWent)
             EXPECT_EQ(seen, final);
         logview::ExpectTheSidewaysBarSizedForTheLinesHeld(Log);
         EXPECT_GT(final.acrossMax, 0);
+    }
+}
+
+// The lines a log comes back with are laid out before its first paint,
+// however they came: its first paint is its final view, and every line in
+// view can be scrolled to its end. So for a log scrolled to its top whose
+// every line came while it was away, the widest at the top; and, over many
+// font sizes, for a log scrolled up a line or three, a wide line arriving
+// while away just under the view (at the view's bottom edge, where the view
+// holds a whole number of lines).
+TEST_F(LogMemo, TheLinesItComesBackWithAreLaidOutBeforeItsFirstPaint)
+{
+    logview::Paints paints(Log);
+    const QString widest = QLatin1Char(':') + QString(200, QLatin1Char('7')) + QLatin1Char(';');
+    const auto showAndExpectTheFinalView = [&] {
+        paints.Seen.clear();
+        Show();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(paints.Seen.isEmpty());
+        const logview::Bars final = logview::BarsOf(Log);
+        for (const logview::Bars &seen : paints.Seen)
+            EXPECT_EQ(seen, final);
+        Across()->triggerAction(QAbstractSlider::SliderToMaximum);
+        logview::ExpectTheSidewaysBarSizedForTheLinesHeld(Log);
+    };
+
+    {
+        SCOPED_TRACE("scrolled to its top, every line new");
+        Log->SetLineLimit(40);
+        AppendNumbered(40);
+        Down()->triggerAction(QAbstractSlider::SliderToMinimum);
+        Hide();
+        // Eighty lines: the log holds the newest forty, the widest first.
+        AppendNumbered(40);
+        Append(5, widest);
+        AppendNumbered(35);
+        ASSERT_EQ(Log->blockCount(), 40);
+        ASSERT_EQ(Log->document()->firstBlock().text(), widest);
+        showAndExpectTheFinalView();
+        EXPECT_EQ(TopLine(), 0);
+        EXPECT_GT(Across()->maximum(), 0);
+    }
+
+    Log->SetLineLimit(platform::TLogMemo::DefaultLineLimit);
+    const int frame = Log->height() - Log->viewport()->height();
+    for (int pixels = 9; pixels <= 30; ++pixels) {
+        QFont font = Page.font();
+        font.setPixelSize(pixels);
+        Page.setFont(font);
+        Log->clear();
+        AppendNumbered(2);
+        const int line = qRound(Log->document()->documentLayout()->blockBoundingRect(Log->document()->firstBlock()).height());
+        // As the fixture sets it, and a whole number of lines high.
+        for (const int height : {160, frame + 120 / line * line}) {
+            Log->resize(240, height);
+            for (int up = 1; up <= 3; ++up) {
+                SCOPED_TRACE(QStringLiteral("%1 px, %2 high, up %3").arg(pixels).arg(height).arg(up).toStdString());
+                Log->clear();
+                AppendNumbered(30);
+                for (int i = 0; i < up; ++i)
+                    Down()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+                Hide();
+                // The first line to come is the one under the view; the
+                // newest page, below it, is laid out whatever the view.
+                Append(1, widest);
+                AppendNumbered(30);
+                showAndExpectTheFinalView();
+            }
+        }
+    }
+}
+
+// A log holding a single line keeps it within reach as its font changes, in
+// sight and while away, and as its text is set.
+TEST_F(LogMemo, AOneLineLogKeepsItsLineInReachAsItChanges)
+{
+    const QString widest = QLatin1Char(':') + QString(200, QLatin1Char('7')) + QLatin1Char(';');
+    const auto setFont = [this](int pixels) {
+        QFont font = Page.font();
+        font.setPixelSize(pixels);
+        Page.setFont(font);
+        QCoreApplication::processEvents();
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+    } cases[] = {
+        {"a larger font in sight", [&] { setFont(18); }},
+        {"a smaller font in sight", [&] { setFont(10); }},
+        {"a larger font while away",
+         [&] {
+             Hide();
+             setFont(20);
+             Show();
+         }},
+        {"a smaller font while away",
+         [&] {
+             Hide();
+             setFont(9);
+             Show();
+         }},
+        {"a new font before its line is painted",
+         [&] {
+             Log->clear();
+             Log->AppendLine(widest);
+             setFont(14);
+         }},
+        {"its text set", [&] { Log->setPlainText(widest + widest); }},
+    };
+    Append(1, widest);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        ASSERT_EQ(Log->blockCount(), 1);
+        Across()->triggerAction(QAbstractSlider::SliderToMaximum);
+        EXPECT_GT(Across()->maximum(), 0);
+        logview::ExpectTheSidewaysBarSizedForTheLinesHeld(Log);
+    }
+}
+
+// An emptied log has nothing to scroll sideways to, nor once a line that fits
+// its view comes.
+TEST_F(LogMemo, AnEmptiedLogHasNoSidewaysRange)
+{
+    Append(30);
+    Across()->triggerAction(QAbstractSlider::SliderToMaximum);
+    ASSERT_GT(Across()->value(), 0);
+    Log->clear();
+    EXPECT_EQ(Across()->maximum(), 0) << "right after";
+    AppendNumbered(1);
+    EXPECT_EQ(Across()->maximum(), 0) << "after a line that fits";
+    EXPECT_EQ(Across()->value(), 0);
+}
+
+// Ctrl with the wheel over a log leaves its font as its window sets it,
+// however far the wheel turns either way.
+TEST_F(LogMemo, CtrlWheelKeepsTheLogsFont)
+{
+    QFont font = Page.font();
+    font.setPixelSize(13);
+    Page.setFont(font);
+    Append(40);
+    const std::string before = Log->font().toString().toStdString();
+    for (const int notches : {1, 2, 3, -2, -3}) {
+        SCOPED_TRACE(notches);
+        const QPoint at = Log->viewport()->rect().center();
+        QWheelEvent wheel(at, Log->viewport()->mapToGlobal(at), {}, {0, 120 * notches}, Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(Log->viewport(), &wheel);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Log->font().toString().toStdString(), before);
+        EXPECT_EQ(Log->document()->defaultFont().pixelSize(), 13);
     }
 }
 

@@ -6,7 +6,9 @@
 #include <QPlainTextEdit>
 #include <QPoint>
 #include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextCursor>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -48,16 +50,30 @@ inline void ExpectTheNewestLineFromItsStart(const QPlainTextEdit *log)
 }
 
 // The sideways bar goes no further than the widest line the log holds
-// needs: it is not sized for a line that went.
+// needs: it is not sized for a line that went. And it goes far enough: with
+// the bar at its end, every line in view ends inside the view.
 inline void ExpectTheSidewaysBarSizedForTheLinesHeld(const QPlainTextEdit *log)
 {
-    qreal widest = 0;
     const QFontMetricsF metrics(log->font());
-    for (QTextBlock line = log->document()->firstBlock(); line.isValid(); line = line.next())
+    const QTextDocument *text = log->document();
+    const qreal margin = text->documentMargin();
+    const int view = log->viewport()->width();
+    const int across = log->horizontalScrollBar()->maximum();
+    qreal widest = 0;
+    for (QTextBlock line = text->firstBlock(); line.isValid(); line = line.next())
         widest = std::max(widest, metrics.horizontalAdvance(line.text()));
-    const qreal needed = widest + 2 * log->document()->documentMargin() - log->viewport()->width();
-    EXPECT_LE(log->horizontalScrollBar()->maximum(), std::max(0.0, needed) + 1)
-        << "the sideways bar is sized for a line that went";
+    EXPECT_LE(across, std::max(0.0, widest + 2 * margin - view) + 1) << "the sideways bar is sized for a line that went";
+
+    // The lines that begin inside the view, one line a block.
+    const int top = log->verticalScrollBar()->value();
+    qreal y = top == 0 ? margin : 0;
+    for (QTextBlock line = text->findBlockByNumber(top); line.isValid() && y < log->viewport()->height();
+         line = line.next()) {
+        const qreal end = margin + metrics.horizontalAdvance(line.text());
+        EXPECT_LE(end, across + view + 1)
+            << "line " << line.blockNumber() << " in view ends " << end - across - view << " px out of reach";
+        y += text->documentLayout()->blockBoundingRect(line).height();
+    }
 }
 
 // Where the bars of a log stand, and how far each goes.
