@@ -532,10 +532,16 @@ TEST_F(Monitor, AFullFrameLogHoldsItsNewestFrames)
         expectWhatTheUserLeft();
     }
 
+    // The incoming log, whose frames are wider than it, scrolled sideways;
+    // emptied, neither log has anything left to scroll to.
+    W().memIn->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    ASSERT_GT(W().memIn->horizontalScrollBar()->value(), 0);
     W().btnClearTerminal->click();
     const qsizetype cleared = Panel.Frames.size();
-    for (platform::TLogMemo *log : logs)
+    for (platform::TLogMemo *log : logs) {
         EXPECT_TRUE(log->toPlainText().isEmpty());
+        EXPECT_EQ(log->horizontalScrollBar()->maximum(), 0) << log->objectName().toStdString();
+    }
     EXPECT_EQ(W().sttxtIn->text(), QStringLiteral("0"));
     EXPECT_EQ(W().sttxtOut->text(), QStringLiteral("0"));
     RunTheMonitor();
