@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <fstream>
+#include <vector>
 
 #include "texts/untMainTexts.h"
 #include "app/untMain.h"
@@ -83,22 +84,35 @@ void BM_TerminalLogs(benchmark::State &state)
         }
     };
 
-    // The lines pushed into each log, and where the phases measured begin.
+    // The lines pushed into each log, and where the phases measured begin:
+    // the first 20 000, the full log from a third of the lines on (from the
+    // 20 000th in a shorter run), and the memory at half the lines.
     const int lines = int(state.range(0));
-    const int third = std::max(20000, lines / 3);
-    const int half = std::max(third, lines / 2);
+    const int first = std::min(20000, lines);
+    const int fullFrom = std::max(first, lines / 3);
+    const int half = lines / 2;
     for (auto _ : state) {
         const double base = ResidentMb();
         double cpu = ProcessCpuSeconds();
-        push(0, 20000);
-        const double filling = (ProcessCpuSeconds() - cpu) * 1000 / 2;
-        state.counters["rss_mb_20k"] = ResidentMb() - base;
-        push(20000, third);
-        cpu = ProcessCpuSeconds();
-        push(third, half);
-        state.counters["rss_mb_half"] = ResidentMb() - base;
-        push(half, lines);
-        const double full = (ProcessCpuSeconds() - cpu) * 1000 / ((lines - third) / 10000.0);
+        double filling = 0;
+        // Pushed up to each point in turn, in the order they come.
+        std::vector<int> stops{first, fullFrom, half, lines};
+        std::sort(stops.begin(), stops.end());
+        stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
+        int pushed = 0;
+        for (const int stop : stops) {
+            push(pushed, stop);
+            pushed = stop;
+            if (stop == first) {
+                filling = (ProcessCpuSeconds() - cpu) * 1000 / (first / 10000.0);
+                state.counters["rss_mb_20k"] = ResidentMb() - base;
+            }
+            if (stop == fullFrom)
+                cpu = ProcessCpuSeconds();
+            if (stop == half)
+                state.counters["rss_mb_half"] = ResidentMb() - base;
+        }
+        const double full = (ProcessCpuSeconds() - cpu) * 1000 / ((lines - fullFrom) / 10000.0);
         state.counters["rss_mb_all"] = ResidentMb() - base;
         state.counters["cpu_ms_per_10k_filling"] = filling;
         state.counters["cpu_ms_per_10k_full"] = full;
