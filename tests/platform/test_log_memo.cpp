@@ -60,6 +60,20 @@ protected:
         Show();
     }
 
+    // Brings the log back into sight: its first paint is its final view, and
+    // its sideways bar is sized for the lines it holds.
+    void ShowAndExpectTheFinalView(logview::Paints &paints)
+    {
+        paints.Seen.clear();
+        Show();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(paints.Seen.isEmpty());
+        const logview::Bars final = logview::BarsOf(Log);
+        for (const logview::Bars &seen : paints.Seen)
+            EXPECT_EQ(seen, final);
+        logview::ExpectTheSidewaysBarSizedForTheLinesHeld(Log);
+    }
+
     // Lines "line 1", "line 2"..., numbered on from the last one given.
     void AppendNumbered(int count)
     {
@@ -286,15 +300,8 @@ TEST_F(LogMemo, TheFirstPaintIsTheFinalViewAfterTheOldestLinesWent)
         Append(10);
         ASSERT_EQ(Log->blockCount(), 40);
         ASSERT_NE(Log->document()->firstBlock().text(), widest);
-        paints.Seen.clear();
-        Show();
-        QCoreApplication::processEvents();
-        ASSERT_FALSE(paints.Seen.isEmpty());
-        const logview::Bars final = logview::BarsOf(Log);
-        for (const logview::Bars &seen : paints.Seen)
-            EXPECT_EQ(seen, final);
-        logview::ExpectTheSidewaysBarSizedForTheLinesHeld(Log);
-        EXPECT_GT(final.acrossMax, 0);
+        ShowAndExpectTheFinalView(paints);
+        EXPECT_GT(Across()->maximum(), 0);
     }
 }
 
@@ -309,17 +316,6 @@ TEST_F(LogMemo, TheLinesItComesBackWithAreLaidOutBeforeItsFirstPaint)
 {
     logview::Paints paints(Log);
     const QString widest = QLatin1Char(':') + QString(200, QLatin1Char('7')) + QLatin1Char(';');
-    const auto showAndExpectTheFinalView = [&] {
-        paints.Seen.clear();
-        Show();
-        QCoreApplication::processEvents();
-        ASSERT_FALSE(paints.Seen.isEmpty());
-        const logview::Bars final = logview::BarsOf(Log);
-        for (const logview::Bars &seen : paints.Seen)
-            EXPECT_EQ(seen, final);
-        Across()->triggerAction(QAbstractSlider::SliderToMaximum);
-        logview::ExpectTheSidewaysBarSizedForTheLinesHeld(Log);
-    };
 
     {
         SCOPED_TRACE("scrolled to its top, every line new");
@@ -333,7 +329,7 @@ TEST_F(LogMemo, TheLinesItComesBackWithAreLaidOutBeforeItsFirstPaint)
         AppendNumbered(35);
         ASSERT_EQ(Log->blockCount(), 40);
         ASSERT_EQ(Log->document()->firstBlock().text(), widest);
-        showAndExpectTheFinalView();
+        ShowAndExpectTheFinalView(paints);
         EXPECT_EQ(TopLine(), 0);
         EXPECT_GT(Across()->maximum(), 0);
     }
@@ -361,7 +357,7 @@ TEST_F(LogMemo, TheLinesItComesBackWithAreLaidOutBeforeItsFirstPaint)
                 // newest page, below it, is laid out whatever the view.
                 Append(1, widest);
                 AppendNumbered(30);
-                showAndExpectTheFinalView();
+                ShowAndExpectTheFinalView(paints);
             }
         }
     }
