@@ -40,6 +40,9 @@ class TLogLayout;
 // sized for the widest line held of those laid out so far (every line that
 // has been in view is), so a wider line widens it as it comes into view and
 // a line that goes no longer counts.
+//
+// A log writes in the font of its window; the wheel with Ctrl scrolls it by
+// pages, and does not zoom.
 class TLogMemo : public QPlainTextEdit
 {
 public:
