@@ -146,27 +146,39 @@ protected:
                 text->firstBlock().setUserState(-1);
             FLines = lines;
             QPlainTextDocumentLayout::documentChanged(from, removed, added);
-        } else {
-            // Anything else (the log emptied, a new font): no width holds.
-            for (QTextBlock line = text->firstBlock(); line.isValid(); line = line.next())
-                line.setUserState(-1);
-            FWidest = 0;
-            FWidestLine = -1;
-            FLines = lines;
-            QPlainTextDocumentLayout::documentChanged(from, removed, added);
-            // A line changed in place, with the lines as many as before (the
-            // only line of a log given a new font), Qt's layout lays out at
-            // once: its width is taken from it.
-            const QTextBlock changed = text->findBlock(from);
-            if (changed.isValid() && changed.userState() < 0 && changed.layout()->lineCount() > 0) {
-                Take(changed, WidthOf(changed));
-                emit documentSizeChanged(documentSize());
-            }
+        } else [[unlikely]] {
+            Restart(from, removed, added);
         }
         SetQuiet(false);
     }
 
 private:
+    // Any change but the log's own (the log emptied, a new font): no width
+    // holds. Out of line, as it is rare.
+    [[gnu::noinline]] void Restart(int from, int removed, int added)
+    {
+        QTextDocument *text = document();
+        for (QTextBlock line = text->firstBlock(); line.isValid(); line = line.next())
+            line.setUserState(-1);
+        FWidest = 0;
+        FWidestLine = -1;
+        FLines = text->blockCount();
+        QPlainTextDocumentLayout::documentChanged(from, removed, added);
+        // A line changed in place, with the lines as many as before (the only
+        // line of a log given a new font), Qt's layout lays out at once: its
+        // width is taken from it.
+        QTextBlock changed = text->findBlock(from);
+        if (changed.isValid() && changed.userState() < 0 && changed.layout()->lineCount() > 0) {
+            const int units = int(WidthOf(changed) * 64 + 0.5);
+            changed.setUserState(units);
+            if (units > FWidest) {
+                FWidest = units;
+                FWidestLine = changed.blockNumber();
+            }
+            emit documentSizeChanged(documentSize());
+        }
+    }
+
     // Lays out `line` as Qt's layout would, and takes its width.
     void LayOut(const QTextBlock &line)
     {
@@ -199,7 +211,14 @@ private:
         const int rows = text->lineCount();
         QTextBlock measured = line;
         measured.setLineCount(line.isVisible() ? layout->lineCount() : 0);
-        const bool resized = Take(line, width) || rows != text->lineCount();
+        const int units = int(width * 64 + 0.5);
+        measured.setUserState(units);
+        bool resized = rows != text->lineCount();
+        if (units > FWidest) {
+            FWidest = units;
+            FWidestLine = line.blockNumber();
+            resized = true;
+        }
         if (resized && FQuiet == 0) {
             SetQuiet(true);
             emit documentSizeChanged(documentSize());
@@ -215,19 +234,6 @@ private:
         for (int row = 0; row < layout->lineCount(); ++row)
             width = std::max(width, layout->lineAt(row).naturalTextWidth());
         return width + 2 * document()->documentMargin();
-    }
-
-    // Keeps `width` as that of `line`; tells whether it is the widest yet.
-    bool Take(const QTextBlock &line, qreal width)
-    {
-        const int units = int(width * 64 + 0.5);
-        QTextBlock measured = line;
-        measured.setUserState(units);
-        if (units <= FWidest)
-            return false;
-        FWidest = units;
-        FWidestLine = line.blockNumber();
-        return true;
     }
 
     // Finds the widest of the lines measured.
