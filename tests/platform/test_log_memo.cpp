@@ -342,7 +342,8 @@ TEST_F(LogMemo, TheLinesItComesBackWithAreLaidOutBeforeItsFirstPaint)
         Page.setFont(font);
         Log->clear();
         AppendNumbered(2);
-        const int line = qRound(Log->document()->documentLayout()->blockBoundingRect(Log->document()->firstBlock()).height());
+        const QTextBlock first = Log->document()->firstBlock();
+        const int line = qRound(Log->document()->documentLayout()->blockBoundingRect(first).height());
         // As the fixture sets it, and a whole number of lines high.
         for (const int height : {160, frame + 120 / line * line}) {
             Log->resize(240, height);
@@ -353,8 +354,9 @@ TEST_F(LogMemo, TheLinesItComesBackWithAreLaidOutBeforeItsFirstPaint)
                 for (int i = 0; i < up; ++i)
                     Down()->triggerAction(QAbstractSlider::SliderSingleStepSub);
                 Hide();
-                // The first line to come is the one under the view; the
-                // newest page, below it, is laid out whatever the view.
+                // Under a view scrolled up one line, the first line to come
+                // is the next; the newest page, further down, is laid out
+                // whatever the view.
                 Append(1, widest);
                 AppendNumbered(30);
                 ShowAndExpectTheFinalView(paints);

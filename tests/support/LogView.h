@@ -62,7 +62,8 @@ inline void ExpectTheSidewaysBarSizedForTheLinesHeld(const QPlainTextEdit *log)
     qreal widest = 0;
     for (QTextBlock line = text->firstBlock(); line.isValid(); line = line.next())
         widest = std::max(widest, metrics.horizontalAdvance(line.text()));
-    EXPECT_LE(across, std::max(0.0, widest + 2 * margin - view) + 1) << "the sideways bar is sized for a line that went";
+    EXPECT_LE(across, std::max(0.0, widest + 2 * margin - view) + 1)
+        << "the sideways bar is sized for a line that went";
 
     // The lines that begin inside the view, one line a block.
     const int top = log->verticalScrollBar()->value();
