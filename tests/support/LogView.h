@@ -1,12 +1,12 @@
 #pragma once
 // Where a frame log's view stands, as the user sees it.
+#include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QList>
 #include <QPlainTextEdit>
 #include <QPoint>
 #include <QScrollBar>
-#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextCursor>
