@@ -1,11 +1,11 @@
 // The frame logs: lines added while the log is in sight and while it is out
 // of sight, a log the user scrolls, clicks or selects in, and a full log
 // that drops its oldest lines.
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QTest>
-#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -58,6 +58,15 @@ protected:
         Hide();
         Append(count, frame);
         Show();
+    }
+
+    // The page, and so the log, set in a font `pixels` high.
+    void SetFont(int pixels)
+    {
+        QFont font = Page.font();
+        font.setPixelSize(pixels);
+        Page.setFont(font);
+        QCoreApplication::processEvents();
     }
 
     // Brings the log back into sight: its first paint is its final view, and
@@ -337,9 +346,7 @@ TEST_F(LogMemo, TheLinesItComesBackWithAreLaidOutBeforeItsFirstPaint)
     Log->SetLineLimit(platform::TLogMemo::DefaultLineLimit);
     const int frame = Log->height() - Log->viewport()->height();
     for (int pixels = 9; pixels <= 30; ++pixels) {
-        QFont font = Page.font();
-        font.setPixelSize(pixels);
-        Page.setFont(font);
+        SetFont(pixels);
         Log->clear();
         AppendNumbered(2);
         const QTextBlock first = Log->document()->firstBlock();
@@ -370,36 +377,30 @@ TEST_F(LogMemo, TheLinesItComesBackWithAreLaidOutBeforeItsFirstPaint)
 TEST_F(LogMemo, AOneLineLogKeepsItsLineInReachAsItChanges)
 {
     const QString widest = QLatin1Char(':') + QString(200, QLatin1Char('7')) + QLatin1Char(';');
-    const auto setFont = [this](int pixels) {
-        QFont font = Page.font();
-        font.setPixelSize(pixels);
-        Page.setFont(font);
-        QCoreApplication::processEvents();
-    };
     const struct
     {
         const char *name;
         std::function<void()> change;
     } cases[] = {
-        {"a larger font in sight", [&] { setFont(18); }},
-        {"a smaller font in sight", [&] { setFont(10); }},
+        {"a larger font in sight", [&] { SetFont(18); }},
+        {"a smaller font in sight", [&] { SetFont(10); }},
         {"a larger font while away",
          [&] {
              Hide();
-             setFont(20);
+             SetFont(20);
              Show();
          }},
         {"a smaller font while away",
          [&] {
              Hide();
-             setFont(9);
+             SetFont(9);
              Show();
          }},
         {"a new font before its line is painted",
          [&] {
              Log->clear();
              Log->AppendLine(widest);
-             setFont(14);
+             SetFont(14);
          }},
         {"its text set", [&] { Log->setPlainText(widest + widest); }},
     };
@@ -429,16 +430,15 @@ TEST_F(LogMemo, AnEmptiedLogHasNoSidewaysRange)
 }
 
 // Ctrl with the wheel over a log leaves its font as its window sets it,
-// however far the wheel turns either way.
+// however far the wheel turns either way, and scrolls the log a page.
 TEST_F(LogMemo, CtrlWheelKeepsTheLogsFont)
 {
-    QFont font = Page.font();
-    font.setPixelSize(13);
-    Page.setFont(font);
-    Append(40);
+    SetFont(13);
+    Append(60);
     const std::string before = Log->font().toString().toStdString();
     for (const int notches : {1, 2, 3, -2, -3}) {
         SCOPED_TRACE(notches);
+        const int was = Down()->value();
         const QPoint at = Log->viewport()->rect().center();
         QWheelEvent wheel(at, Log->viewport()->mapToGlobal(at), {}, {0, 120 * notches}, Qt::NoButton,
                           Qt::ControlModifier, Qt::NoScrollPhase, false);
@@ -446,6 +446,8 @@ TEST_F(LogMemo, CtrlWheelKeepsTheLogsFont)
         QCoreApplication::processEvents();
         EXPECT_EQ(Log->font().toString().toStdString(), before);
         EXPECT_EQ(Log->document()->defaultFont().pixelSize(), 13);
+        // Turned away from the user, the wheel scrolls up.
+        EXPECT_EQ(Down()->value(), was - (notches > 0 ? 1 : -1) * Down()->pageStep());
     }
 }
 
